@@ -6,6 +6,12 @@
 
 namespace rt {
 
+// Out of line, so that the compiler does not follow the paths of other types
+// into a box it can see.
+const void* Box::value_if(const Type& type) const noexcept {
+  return type_ == &type ? value_.get() : nullptr;
+}
+
 std::string_view type_name(const Box& box) noexcept {
   return box.empty() ? std::string_view{"<nil>"} : box.type()->name;
 }

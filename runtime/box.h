@@ -66,9 +66,11 @@ class Box {
   // The held value when its run-time type is exactly T, otherwise null.
   template <Boxable T>
   [[nodiscard]] const T* get_if() const noexcept {
-    return type_ == &type_of<T> ? static_cast<const T*>(value_.get())
-                                : nullptr;
+    return static_cast<const T*>(value_if(type_of<T>));
   }
+
+  // The held value when the run-time type is `type`, otherwise null.
+  [[nodiscard]] const void* value_if(const Type& type) const noexcept;
 
  private:
   const Type* type_ = nullptr;

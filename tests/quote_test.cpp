@@ -1,0 +1,102 @@
+#include "runtime/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string quote_of(std::string_view text) {
+  std::string out;
+  rt::append_quoted(out, text);
+  return out;
+}
+
+struct QuoteCase {
+  std::string_view text;
+  std::string_view expected;
+};
+
+TEST(Quote, Table) {
+  using namespace std::string_view_literals;
+  const std::vector<QuoteCase> cases = {
+      {"", R"("")"},
+      {"строка1", "\"строка1\""},
+      {"plain ASCII, with spaces.", "\"plain ASCII, with spaces.\""},
+      // Quote and backslash get a backslash.
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(a\b)", R"("a\\b")"},
+      // Named escapes, then \x for the other controls below U+0020.
+      {"\a\b\f\n\r\t\v", R"("\a\b\f\n\r\t\v")"},
+      {"\0"sv, R"("\x00")"},
+      {"\x1b[0m", R"("\x1b[0m")"},
+      {"\x1f", R"("\x1f")"},
+      // Not printable, up to U+FFFF: \u and four digits.
+      {"\x7f", R"("\u007f")"},
+      {"\u00a0", R"("\u00a0")"},   // no-break space
+      {"\u00ad", R"("\u00ad")"},   // soft hyphen, a format character
+      {"\u2028", R"("\u2028")"},   // line separator
+      {"\ufeff", R"("\ufeff")"},   // byte-order mark
+      {"\ue000", R"("\ue000")"},   // private use
+      {"\u0378", R"("\u0378")"},   // unassigned
+      // Above U+FFFF: printable as is, otherwise \U and eight digits.
+      {"\U0001f600", "\"\U0001f600\""},
+      {"\U000e0001", R"("\U000e0001")"},  // language tag, a format character
+      {"\U0010ffff", R"("\U0010ffff")"},
+      {"\U0001f923", R"("\U0001f923")"},  // assigned only after Unicode 8.0.0
+      // Bytes at which no valid UTF-8 begins: one \x per byte, and decoding
+      // resumes at the next byte.
+      {"\xff", R"("\xff")"},
+      {"\x80", R"("\x80")"},             // stray continuation
+      {"\xc0\xaf", R"("\xc0\xaf")"},     // overlong
+      {"\xe0\x80\xaf", R"("\xe0\x80\xaf")"},
+      {"\xf0\x80\x80\xaf", R"("\xf0\x80\x80\xaf")"},
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // surrogate U+D800
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
+      {"\xf5\x80", R"("\xf5\x80")"},
+      {"\xe2\x82", R"("\xe2\x82")"},         // truncated at the end
+      {"\xe2\x82z", R"("\xe2\x82z")"},       // truncated before ASCII
+      {"\xd1\xd1\x81", "\"\\xd1\xd1\x81\""},  // lead byte, then a whole letter
+      // Longest valid forms at each length stay whole.
+      {"\u07ff\ufffd", "\"\\u07ff\ufffd\""},
+      // Runs longer than a machine word, with a special byte at every offset
+      // of the word.
+      {"0123456789abcdef\"", R"("0123456789abcdef\"")"},
+      {"01234567\x7f", R"("01234567\u007f")"},
+      {"0123456\\89", R"("0123456\\89")"},
+      {"012345\x01" "789", R"("012345\x01789")"},
+      {"01234\xd1\x81" "789", "\"01234\xd1\x81" "789\""},
+  };
+  for (const QuoteCase& c : cases) {
+    EXPECT_EQ(quote_of(c.text), c.expected);
+  }
+}
+
+// The word-at-a-time scan must stop at a special byte wherever it falls.
+TEST(Quote, SpecialByteAtEveryPosition) {
+  const std::vector<std::pair<char, std::string_view>> specials = {
+      {'"', R"(\")"}, {'\\', R"(\\)"}, {'\x7f', R"(\u007f)"},
+      {'\x1f', R"(\x1f)"}, {'\n', R"(\n)"}, {'\xff', R"(\xff)"},
+      {' ', " "}, {'~', "~"}};
+  for (const auto& [byte, escape] : specials) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text(24, 'x');
+      text[at] = byte;
+      std::string expected = "\"";
+      expected.append(at, 'x');
+      expected += escape;
+      expected.append(23 - at, 'x');
+      expected += '"';
+      EXPECT_EQ(quote_of(text), expected) << "byte " << int(byte) << " at " << at;
+    }
+  }
+}
+
+TEST(Quote, AppendsToWhatIsThere) {
+  std::string out = "x=";
+  rt::append_quoted(out, "y");
+  EXPECT_EQ(out, R"(x="y")");
+}
+
+}  // namespace

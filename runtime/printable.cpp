@@ -3,30 +3,28 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rt {
-namespace {
+namespace rt::printable_internal {
 
+// Defines the arrays that printable.h declares.
 #include "printable_table.inc"
 
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-constexpr char32_t kBlockMask = (char32_t{1} << kPrintableBlockBits) - 1;
+namespace {
 
-static_assert(sizeof kPrintableStage1 / sizeof kPrintableStage1[0] ==
-                  (std::size_t{kMaxCodePoint} + 1) >> kPrintableBlockBits,
-              "stage 1 must cover U+0000..U+10FFFF exactly");
-static_assert(sizeof kPrintableStage2[0] * 8 == std::size_t{1} << kPrintableBlockBits,
+static_assert(kPrintableBlockBits == kBlockBits,
+              "printable.h and printable_table.inc disagree on block size");
+static_assert(sizeof kPrintableStage2[0] * 8 == std::size_t{1} << kBlockBits,
               "a stage 2 row must hold one bit per code point of a block");
 
 constexpr bool table_lookup(char32_t c) noexcept {
-  const auto row = kPrintableStage1[c >> kPrintableBlockBits];
-  const char32_t offset = c & kBlockMask;
+  const unsigned row = kPrintableStage1[c >> kBlockBits];
+  const unsigned offset = c & ((1u << kBlockBits) - 1);
   return ((kPrintableStage2[row][offset >> 6] >> (offset & 63)) & 1) != 0;
 }
 
 // The header answers ASCII without the table; keep the two in agreement.
 constexpr bool ascii_fast_path_matches_table() {
   for (char32_t c = 0; c < 0x80; ++c) {
-    if (table_lookup(c) != printable_internal::is_printable_ascii(c)) return false;
+    if (table_lookup(c) != is_printable_ascii(c)) return false;
   }
   return true;
 }
@@ -35,11 +33,12 @@ static_assert(ascii_fast_path_matches_table(),
 
 }  // namespace
 
-namespace printable_internal {
+constexpr TwoByteBitmap kPrintableTwoByte = [] {
+  TwoByteBitmap bits{};
+  for (char32_t c = 0; c < 0x800; ++c) {
+    if (table_lookup(c)) bits.words[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+  return bits;
+}();
 
-bool is_printable_non_ascii(char32_t c) noexcept {
-  return c <= kMaxCodePoint && table_lookup(c);
-}
-
-}  // namespace printable_internal
-}  // namespace rt
+}  // namespace rt::printable_internal

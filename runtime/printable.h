@@ -1,38 +1,57 @@
-#ifndef TYPETEST_RUNTIME_PRINTABLE_H_
-#define TYPETEST_RUNTIME_PRINTABLE_H_
+// Printability of Unicode code points, by Unicode 8.0.0.
+#pragma once
+
+#include <cstdint>
 
 namespace rt {
 
-// Returns true if `c` can be shown as itself inside quoted text: U+0020 SPACE,
-// or a code point whose General_Category in Unicode 8.0.0 is a Letter (L*),
-// Mark (M*), Number (N*), Punctuation (P*) or Symbol (S*).
+// True if `c` can be shown as itself inside quoted text: U+0020 SPACE, or a
+// code point whose General_Category in Unicode 8.0.0 is a Letter (L*), Mark
+// (M*), Number (N*), Punctuation (P*) or Symbol (S*).
 //
 // Everything else is false: controls, format characters (e.g. U+00AD,
 // U+200B, U+FEFF), spaces other than U+0020 (e.g. U+00A0), line and paragraph
 // separators, surrogates, private use, code points unassigned in Unicode
 // 8.0.0 (even if a later version assigns them), and any value above U+10FFFF.
 //
-// Constant time; ASCII is answered inline without touching the table.
+// Constant time and inline: the quoting loop asks once per character.
 [[nodiscard]] inline bool is_printable(char32_t c) noexcept;
 
 namespace printable_internal {
 
-// is_printable() for c < 0x80: the graphic ASCII characters and space.
+// The generated table (printable_table.inc): stage 1 maps each block of 256
+// code points to a row of stage 2, which holds one bit per code point.
+inline constexpr unsigned kBlockBits = 8;
+extern const std::uint8_t kPrintableStage1[0x110000 >> kBlockBits];
+extern const std::uint64_t kPrintableStage2[][4];
+
+// The graphic ASCII characters and space.
 [[nodiscard]] constexpr bool is_printable_ascii(char32_t c) noexcept {
   return c >= 0x20 && c < 0x7F;
 }
 
-// is_printable() for c >= 0x80, by table lookup. Accepts any value, including
-// those above U+10FFFF (false).
-[[nodiscard]] bool is_printable_non_ascii(char32_t c) noexcept;
+[[nodiscard]] inline bool is_printable_in_table(char32_t c) noexcept {
+  if (c > 0x10FFFF) return false;
+  const unsigned row = kPrintableStage1[c >> kBlockBits];
+  const unsigned offset = c & ((1u << kBlockBits) - 1);
+  return ((kPrintableStage2[row][offset >> 6] >> (offset & 63)) & 1) != 0;
+}
+
+// The same for U+0080..U+07FF, the two-byte characters, in one flat bitmap.
+struct TwoByteBitmap {
+  std::uint64_t words[0x800 / 64];
+};
+extern const TwoByteBitmap kPrintableTwoByte;
+
+[[nodiscard]] inline bool is_printable_two_byte(unsigned c) noexcept {
+  return ((kPrintableTwoByte.words[c >> 6] >> (c & 63)) & 1) != 0;
+}
 
 }  // namespace printable_internal
 
 inline bool is_printable(char32_t c) noexcept {
   return c < 0x80 ? printable_internal::is_printable_ascii(c)
-                  : printable_internal::is_printable_non_ascii(c);
+                  : printable_internal::is_printable_in_table(c);
 }
 
 }  // namespace rt
-
-#endif  // TYPETEST_RUNTIME_PRINTABLE_H_

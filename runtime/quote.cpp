@@ -6,41 +6,52 @@
 #include "runtime/printable.h"
 #include "runtime/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rt {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Appends `prefix` and the low `digits` hex digits of `value`.
-void append_hex(std::string& out, const char* prefix, std::uint32_t value,
+// Appends a backslash, `letter` and the low `digits` hex digits of `value`.
+void append_hex(std::string& out, char letter, std::uint32_t value,
                 int digits) {
-  out += prefix;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    out += kHexDigits[(value >> shift) & 0xF];
+  char escape[10] = {'\\', letter};
+  for (int k = 0; k < digits; ++k) {
+    escape[2 + k] = kHexDigits[(value >> (4 * (digits - 1 - k))) & 0xF];
   }
+  out.append(escape, static_cast<std::size_t>(2 + digits));
 }
 
 // Appends the escape of a character that is not copied unchanged.
 void append_escape(std::string& out, char32_t c) {
+  char named = 0;
   switch (c) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
+    case '\a': named = 'a'; break;
+    case '\b': named = 'b'; break;
+    case '\f': named = 'f'; break;
+    case '\n': named = 'n'; break;
+    case '\r': named = 'r'; break;
+    case '\t': named = 't'; break;
+    case '\v': named = 'v'; break;
+    case '"': named = '"'; break;
+    case '\\': named = '\\'; break;
     default: break;
+  }
+  if (named != 0) {
+    const char escape[2] = {'\\', named};
+    out.append(escape, 2);
+    return;
   }
   const auto value = static_cast<std::uint32_t>(c);
   if (value < 0x20) {
-    append_hex(out, "\\x", value, 2);
+    append_hex(out, 'x', value, 2);
   } else if (value <= 0xFFFF) {
-    append_hex(out, "\\u", value, 4);
+    append_hex(out, 'u', value, 4);
   } else {
-    append_hex(out, "\\U", value, 8);
+    append_hex(out, 'U', value, 8);
   }
 }
 
@@ -50,36 +61,53 @@ constexpr bool is_plain_ascii(unsigned char b) {
   return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighs = 0x8080808080808080u;
-
-constexpr std::uint64_t repeated(unsigned char b) { return kOnes * b; }
-
-// Nonzero exactly when some byte of `x` is zero.
-constexpr std::uint64_t zero_bytes(std::uint64_t x) {
-  return (x - kOnes) & ~x & kHighs;
+// The first byte in [p, end) that is not plain ASCII, or `end`. Printable
+// ASCII is the common case, so it is scanned many bytes at a time.
+const char* skip_plain_ascii(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  // Each byte of the result is 0xFF where the byte at p is plain ASCII.
+  const auto plain = [&](const char* at) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Signed compares: bytes >= 0x80 are negative, so they fail `> 0x1F`.
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, below),
+                                         _mm_cmplt_epi8(bytes, above));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
+                                         _mm_cmpeq_epi8(bytes, backslash));
+    return _mm_andnot_si128(special, inside);
+  };
+  // Long runs go 64 bytes a step, with one test for all four blocks.
+  while (end - p >= 64) {
+    const __m128i all = _mm_and_si128(
+        _mm_and_si128(plain(p), plain(p + 16)),
+        _mm_and_si128(plain(p + 32), plain(p + 48)));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    p += 64;
+  }
+  while (end - p >= 16) {
+    const int mask = _mm_movemask_epi8(plain(p));
+    if (mask != 0xFFFF) {
+      return p + __builtin_ctz(static_cast<unsigned>(~mask));
+    }
+    p += 16;
+  }
+#endif
+  while (p < end && is_plain_ascii(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
-// The length of the run of plain ASCII bytes at the front of [p, end). Eight
-// bytes are checked at a time: printable ASCII is the common case and should
-// cost little more than a copy.
-std::size_t plain_ascii_run(const char* p, const char* end) {
-  const char* const start = p;
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    // Bytes >= 0x80 show in `word` itself; below that, subtracting 0x20 from
-    // every byte sets a high bit exactly when some byte is below 0x20.
-    const std::uint64_t outside =
-        (word | (word - repeated(0x20))) & kHighs;
-    const std::uint64_t special = zero_bytes(word ^ repeated(0x7F)) |
-                                  zero_bytes(word ^ repeated('"')) |
-                                  zero_bytes(word ^ repeated('\\'));
-    if ((outside | special) != 0) break;
-    p += 8;
-  }
-  while (p < end && is_plain_ascii(static_cast<unsigned char>(*p))) ++p;
-  return static_cast<std::size_t>(p - start);
+// True when a printable two-byte character begins at p.
+bool is_printable_two_byte(const char* p, const char* end) {
+  if (end - p < 2) return false;
+  const auto lead = static_cast<unsigned char>(p[0]);
+  const auto next = static_cast<unsigned char>(p[1]);
+  if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) return false;
+  return printable_internal::is_printable_two_byte(((lead & 0x1Fu) << 6) |
+                                                   (next & 0x3Fu));
 }
 
 }  // namespace
@@ -92,17 +120,33 @@ void append_quoted(std::string& out, std::string_view text) {
   // Bytes copied unchanged are appended a run at a time.
   const char* run = p;
   while (p < end) {
-    p += plain_ascii_run(p, end);
-    if (p == end) break;
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 0x80) {
+      if (is_plain_ascii(byte)) {
+        p = skip_plain_ascii(p + 1, end);
+        continue;
+      }
+      out.append(run, p);
+      append_escape(out, byte);
+      run = ++p;
+      continue;
+    }
+    // Two-byte characters (Cyrillic among them) have a table of their own
+    // and a loop of their own, since they come in words.
+    if (is_printable_two_byte(p, end)) {
+      do {
+        p += 2;
+      } while (is_printable_two_byte(p, end));
+      continue;
+    }
     const Utf8Char c = decode_utf8(p, end);
-    if (c.size != 0 && c.code_point != '"' && c.code_point != '\\' &&
-        is_printable(c.code_point)) {
+    if (c.size != 0 && printable_internal::is_printable_in_table(c.code_point)) {
       p += c.size;
       continue;
     }
     out.append(run, p);
     if (c.size == 0) {
-      append_hex(out, "\\x", static_cast<unsigned char>(*p), 2);
+      append_hex(out, 'x', byte, 2);
       ++p;
     } else {
       append_escape(out, c.code_point);

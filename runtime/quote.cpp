@@ -25,30 +25,39 @@ void append_hex(std::string& out, char letter, std::uint32_t value,
   out.append(escape, static_cast<std::size_t>(2 + digits));
 }
 
-// Appends the escape of a character that is not copied unchanged.
+// The escape of each ASCII character that is not copied unchanged; empty
+// for those that are.
+struct AsciiEscape {
+  char text[6];
+  std::uint8_t size;
+};
+
+constexpr AsciiEscape ascii_escape(unsigned c) {
+  constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
+                                {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
+                                {'\v', 'v'}, {'"', '"'},   {'\\', '\\'}};
+  for (const auto& [character, letter] : kNamed) {
+    if (c == static_cast<unsigned char>(character)) {
+      return {{'\\', letter}, 2};
+    }
+  }
+  if (c < 0x20) return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
+  if (c == 0x7F) return {{'\\', 'u', '0', '0', '7', 'f'}, 6};
+  return {{}, 0};
+}
+
+constexpr auto kAsciiEscapes = [] {
+  struct {
+    AsciiEscape of[0x80];
+  } table{};
+  for (unsigned c = 0; c < 0x80; ++c) table.of[c] = ascii_escape(c);
+  return table;
+}();
+
+// Appends the escape of a character from U+0080 up that is not printable.
 void append_escape(std::string& out, char32_t c) {
-  char named = 0;
-  switch (c) {
-    case '\a': named = 'a'; break;
-    case '\b': named = 'b'; break;
-    case '\f': named = 'f'; break;
-    case '\n': named = 'n'; break;
-    case '\r': named = 'r'; break;
-    case '\t': named = 't'; break;
-    case '\v': named = 'v'; break;
-    case '"': named = '"'; break;
-    case '\\': named = '\\'; break;
-    default: break;
-  }
-  if (named != 0) {
-    const char escape[2] = {'\\', named};
-    out.append(escape, 2);
-    return;
-  }
   const auto value = static_cast<std::uint32_t>(c);
-  if (value < 0x20) {
-    append_hex(out, 'x', value, 2);
-  } else if (value <= 0xFFFF) {
+  if (value <= 0xFFFF) {
     append_hex(out, 'u', value, 4);
   } else {
     append_hex(out, 'U', value, 8);
@@ -126,8 +135,9 @@ void append_quoted(std::string& out, std::string_view text) {
         p = skip_plain_ascii(p + 1, end);
         continue;
       }
-      out.append(run, p);
-      append_escape(out, byte);
+      const AsciiEscape& escape = kAsciiEscapes.of[byte];
+      if (run != p) out.append(run, p);
+      out.append(escape.text, escape.size);
       run = ++p;
       continue;
     }
@@ -144,7 +154,7 @@ void append_quoted(std::string& out, std::string_view text) {
       p += c.size;
       continue;
     }
-    out.append(run, p);
+    if (run != p) out.append(run, p);
     if (c.size == 0) {
       append_hex(out, 'x', byte, 2);
       ++p;

@@ -70,9 +70,10 @@ constexpr bool is_plain_ascii(unsigned char b) {
   return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
 }
 
-// The first byte in [p, end) that is not plain ASCII, or `end`. Printable
+// A point in [p, end], at a character boundary, before which every byte
+// from p is copied unchanged; p must be at a character boundary. Printable
 // ASCII is the common case, so it is scanned many bytes at a time.
-const char* skip_plain_ascii(const char* p, const char* end) {
+const char* skip_unchanged(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i below = _mm_set1_epi8(0x1F);
   const __m128i above = _mm_set1_epi8(0x7F);
@@ -97,12 +98,34 @@ const char* skip_plain_ascii(const char* p, const char* end) {
     if (_mm_movemask_epi8(all) != 0xFFFF) break;
     p += 64;
   }
-  while (end - p >= 16) {
-    const int mask = _mm_movemask_epi8(plain(p));
+  // Then 16 bytes a step, taking Cyrillic letters (U+0400..U+04FF: lead
+  // bytes D0..D3, every one of them printable) along with plain ASCII, as in
+  // the system's own texts. The block after p is read too, for the second
+  // byte of a letter that begins at the block's end.
+  const __m128i lead_above = _mm_set1_epi8(static_cast<char>(0xCF));
+  const __m128i lead_below = _mm_set1_epi8(static_cast<char>(0xD4));
+  const __m128i continuation_below = _mm_set1_epi8(static_cast<char>(0xC0));
+  while (end - p >= 17) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(bytes, lead_above),
+                                       _mm_cmplt_epi8(bytes, lead_below));
+    // Continuation bytes 80..BF are the signed values below C0.
+    const __m128i letter_start =
+        _mm_and_si128(lead, _mm_cmplt_epi8(next, continuation_below));
+    const __m128i letter_end =
+        _mm_and_si128(_mm_cmplt_epi8(bytes, continuation_below),
+                      _mm_slli_si128(letter_start, 1));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(plain(p), _mm_or_si128(letter_start, letter_end)));
     if (mask != 0xFFFF) {
+      // Bytes before the first other one end with a whole character.
       return p + __builtin_ctz(static_cast<unsigned>(~mask));
     }
-    p += 16;
+    // A letter begun in the last byte ends in the next block.
+    p += (_mm_movemask_epi8(letter_start) & 0x8000) != 0 ? 17 : 16;
   }
 #endif
   while (p < end && is_plain_ascii(static_cast<unsigned char>(*p))) ++p;
@@ -132,7 +155,7 @@ void append_quoted(std::string& out, std::string_view text) {
     const auto byte = static_cast<unsigned char>(*p);
     if (byte < 0x80) {
       if (is_plain_ascii(byte)) {
-        p = skip_plain_ascii(p + 1, end);
+        p = skip_unchanged(p + 1, end);
         continue;
       }
       const AsciiEscape& escape = kAsciiEscapes.of[byte];
@@ -147,6 +170,7 @@ void append_quoted(std::string& out, std::string_view text) {
       do {
         p += 2;
       } while (is_printable_two_byte(p, end));
+      p = skip_unchanged(p, end);
       continue;
     }
     const Utf8Char c = decode_utf8(p, end);

@@ -93,6 +93,51 @@ TEST(Quote, SpecialByteAtEveryPosition) {
   }
 }
 
+// The same among Cyrillic letters, which are also scanned many at a time, with
+// the letters before the special one starting at either parity.
+TEST(Quote, SpecialAmongCyrillicAtEveryPosition) {
+  const std::vector<std::pair<std::string_view, std::string_view>> specials = {
+      {"\"", R"(\")"},
+      {"\xff", R"(\xff)"},
+      {"\x80", R"(\x80)"},                 // stray continuation
+      {"\xd0", R"(\xd0)"},                 // lead byte before another lead
+      {"\xd4\xb0", R"(\u0530)"},           // unassigned, next to Cyrillic
+      {"\xc3\xa9", "\xc3\xa9"},            // printable, not Cyrillic
+      {"\xe2\x80\xa8", R"(\u2028)"},
+      {"\n", R"(\n)"},
+      {"7", "7"}};
+  const auto letters = [](std::size_t n) {
+    std::string out;
+    for (std::size_t k = 0; k < n; ++k) out += "д";
+    return out;
+  };
+  for (const auto& [special, escape] : specials) {
+    for (const std::string_view shift : {"", "x"}) {
+      for (std::size_t before = 0; before < 20; ++before) {
+        std::string text{shift};
+        text += letters(before);
+        text += special;
+        text += letters(20 - before);
+        std::string expected = "\"";
+        expected += shift;
+        expected += letters(before);
+        expected += escape;
+        expected += letters(20 - before);
+        expected += '"';
+        EXPECT_EQ(quote_of(text), expected)
+            << "after " << shift.size() + 2 * before << " bytes";
+      }
+    }
+  }
+  // A lone lead byte at the very end, after a long run of letters.
+  std::string text = letters(16);
+  text += '\xd1';
+  std::string expected = "\"";
+  expected += letters(16);
+  expected += R"(\xd1")";
+  EXPECT_EQ(quote_of(text), expected);
+}
+
 TEST(Quote, AppendsToWhatIsThere) {
   std::string out = "x=";
   rt::append_quoted(out, "y");

@@ -10,25 +10,77 @@
 #include <emmintrin.h>
 #endif
 
+// AVX2 is used where the processor has it, chosen at run time; the rest of the
+// program needs no more than SSE2.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <cpuid.h>
+#include <immintrin.h>
+#define TYPETEST_HAVE_AVX2 1
+#else
+#define TYPETEST_HAVE_AVX2 0
+#endif
+
 namespace rt {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Appends a backslash, `letter` and the low `digits` hex digits of `value`.
-void append_hex(std::string& out, char letter, std::uint32_t value,
-                int digits) {
-  char escape[10] = {'\\', letter};
-  for (int k = 0; k < digits; ++k) {
-    escape[2 + k] = kHexDigits[(value >> (4 * (digits - 1 - k))) & 0xF];
+// Where escapes and the short runs between them are gathered before they go
+// to the string together. Between escapes, writes of a fixed width (the
+// unused part is dropped) cost no branches on the length, and the string is
+// called once per buffer rather than once per piece.
+class Staging {
+ public:
+  explicit Staging(std::string& out) : out_(out) {}
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+
+  // A place for up to kWidest bytes.
+  static constexpr std::size_t kWidest = 16;
+  char* room() {
+    if (size_ > sizeof buffer_ - kWidest) flush();
+    return buffer_ + size_;
   }
-  out.append(escape, static_cast<std::size_t>(2 + digits));
+  void took(std::size_t n) { size_ += n; }
+
+  // The bytes of [from, to), which lies inside [from, end).
+  void put_run(const char* from, const char* to, const char* end) {
+    const auto n = static_cast<std::size_t>(to - from);
+    if (n <= kWidest && end - from >= static_cast<std::ptrdiff_t>(kWidest)) {
+      std::memcpy(room(), from, kWidest);
+      took(n);
+    } else {
+      flush();
+      out_.append(from, n);
+    }
+  }
+
+  void flush() {
+    out_.append(buffer_, size_);
+    size_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char buffer_[256];
+  std::size_t size_ = 0;
+};
+
+// Writes a backslash, `letter` and the low `digits` hex digits of `value`.
+void put_hex(Staging& staging, char letter, std::uint32_t value, int digits) {
+  char* out = staging.room();
+  out[0] = '\\';
+  out[1] = letter;
+  for (int k = 0; k < digits; ++k) {
+    out[2 + k] = kHexDigits[(value >> (4 * (digits - 1 - k))) & 0xF];
+  }
+  staging.took(static_cast<std::size_t>(2 + digits));
 }
 
 // The escape of each ASCII character that is not copied unchanged; empty
 // for those that are.
 struct AsciiEscape {
-  char text[6];
+  char text[8];  // written whole; `size` of it kept
   std::uint8_t size;
 };
 
@@ -54,15 +106,34 @@ constexpr auto kAsciiEscapes = [] {
   return table;
 }();
 
-// Appends the escape of a character from U+0080 up that is not printable.
-void append_escape(std::string& out, char32_t c) {
-  const auto value = static_cast<std::uint32_t>(c);
-  if (value <= 0xFFFF) {
-    append_hex(out, 'u', value, 4);
-  } else {
-    append_hex(out, 'U', value, 8);
+// What a byte says of the character it begins, looked up once per step
+// instead of a chain of tests.
+enum class ByteKind : std::uint8_t {
+  kPlain,        // ASCII, copied unchanged
+  kAsciiEscape,  // ASCII, escaped
+  kInvalid,      // begins no valid sequence: continuations, C0, C1, F5..FF
+  kTwoByteLead,  // C2..DF
+  kLongerLead,   // E0..F4
+};
+
+constexpr auto kByteKinds = [] {
+  struct {
+    ByteKind of[0x100];
+  } table{};
+  for (unsigned b = 0; b < 0x100; ++b) {
+    if (b < 0x80) {
+      table.of[b] = kAsciiEscapes.of[b].size == 0 ? ByteKind::kPlain
+                                                  : ByteKind::kAsciiEscape;
+    } else if (b < 0xC2 || b > 0xF4) {
+      table.of[b] = ByteKind::kInvalid;
+    } else if (b < 0xE0) {
+      table.of[b] = ByteKind::kTwoByteLead;
+    } else {
+      table.of[b] = ByteKind::kLongerLead;
+    }
   }
-}
+  return table;
+}();
 
 // True for the ASCII bytes that are copied unchanged: printable, and neither a
 // double quote nor a backslash.
@@ -70,42 +141,97 @@ constexpr bool is_plain_ascii(unsigned char b) {
   return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
 }
 
-// A point in [p, end], at a character boundary, before which every byte
-// from p is copied unchanged; p must be at a character boundary. Printable
-// ASCII is the common case, so it is scanned many bytes at a time.
-const char* skip_unchanged(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  // Each byte of the result is 0xFF where the byte at p is plain ASCII.
-  const auto plain = [&](const char* at) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    // Signed compares: bytes >= 0x80 are negative, so they fail `> 0x1F`.
-    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, below),
-                                         _mm_cmplt_epi8(bytes, above));
-    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote),
-                                         _mm_cmpeq_epi8(bytes, backslash));
-    return _mm_andnot_si128(special, inside);
-  };
-  // Long runs go 64 bytes a step, with one test for all four blocks.
+#if TYPETEST_HAVE_AVX2
+// Whether the processor has AVX2 and the system saves its registers. Asked
+// on first need, not at start-up (as __builtin_cpu_supports would): cpuid is
+// slow under a hypervisor, and a run of the program never needs it.
+bool has_avx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
+  if ((c & (kOsXsave | kAvx)) != (kOsXsave | kAvx)) return false;
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0x6) != 0x6) return false;  // XMM and YMM state
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & (1u << 5)) != 0;
+}
+
+// 0xFF in each byte where the byte at `at` is plain ASCII: the same tests as
+// the SSE2 code below, on 32 bytes.
+__attribute__((target("avx2"))) inline __m256i plain_avx2(const char* at) {
+  const __m256i bytes =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i inside = _mm256_cmpgt_epi8(
+      _mm256_add_epi8(bytes, _mm256_set1_epi8(1)), _mm256_set1_epi8(0x20));
+  const __m256i special =
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\')));
+  return _mm256_andnot_si256(special, inside);
+}
+
+// Skips plain ASCII 64 bytes a step while at least 64 bytes are left.
+__attribute__((target("avx2"))) const char* skip_plain_ascii_avx2(
+    const char* p, const char* end) {
   while (end - p >= 64) {
-    const __m128i all = _mm_and_si128(
-        _mm_and_si128(plain(p), plain(p + 16)),
-        _mm_and_si128(plain(p + 32), plain(p + 48)));
+    const __m256i all = _mm256_and_si256(plain_avx2(p), plain_avx2(p + 32));
+    if (_mm256_movemask_epi8(all) != -1) break;
+    p += 64;
+  }
+  return p;
+}
+#endif
+
+#if defined(__SSE2__)
+// 0xFF in each byte where the byte at `at` is plain ASCII, for 16 bytes.
+inline __m128i plain_sse2(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // One more than a byte in 20..7E is above 20 as a signed byte; one more
+  // than 7F, or than anything from 80 up, is not.
+  const __m128i inside =
+      _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
+  const __m128i special =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  return _mm_andnot_si128(special, inside);
+}
+
+// Skips plain ASCII 64 bytes a step while at least 64 bytes are left; with
+// AVX2, where the processor has it, 32 bytes a vector.
+const char* skip_plain_ascii_64(const char* p, const char* end) {
+#if TYPETEST_HAVE_AVX2
+  static const bool avx2 = has_avx2();
+  if (avx2) return skip_plain_ascii_avx2(p, end);
+#endif
+  while (end - p >= 64) {
+    const __m128i all =
+        _mm_and_si128(_mm_and_si128(plain_sse2(p), plain_sse2(p + 16)),
+                      _mm_and_si128(plain_sse2(p + 32), plain_sse2(p + 48)));
     if (_mm_movemask_epi8(all) != 0xFFFF) break;
     p += 64;
   }
-  // Then 16 bytes a step, taking Cyrillic letters (U+0400..U+04FF: lead
-  // bytes D0..D3, every one of them printable) along with plain ASCII, as in
-  // the system's own texts. The block after p is read too, for the second
-  // byte of a letter that begins at the block's end.
+  return p;
+}
+#endif
+
+// A point in [p, end], at a character boundary, before which every byte
+// from p is copied unchanged; p must be at a character boundary. Plain ASCII
+// and Cyrillic letters (U+0400..U+04FF: lead bytes D0..D3, every one of them
+// printable, as in the system's own texts) are scanned 16 bytes a step, and
+// long runs of plain ASCII 64 bytes a step.
+const char* skip_unchanged(const char* p, const char* end) {
+#if defined(__SSE2__)
   const __m128i lead_above = _mm_set1_epi8(static_cast<char>(0xCF));
   const __m128i lead_below = _mm_set1_epi8(static_cast<char>(0xD4));
   const __m128i continuation_below = _mm_set1_epi8(static_cast<char>(0xC0));
+  // The block after p is read too, for the second byte of a letter that
+  // begins in the block's last byte.
   while (end - p >= 17) {
+    const int plain = _mm_movemask_epi8(plain_sse2(p));
+    if (plain == 0xFFFF) {
+      p = skip_plain_ascii_64(p + 16, end);
+      continue;
+    }
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next =
@@ -118,8 +244,8 @@ const char* skip_unchanged(const char* p, const char* end) {
     const __m128i letter_end =
         _mm_and_si128(_mm_cmplt_epi8(bytes, continuation_below),
                       _mm_slli_si128(letter_start, 1));
-    const int mask = _mm_movemask_epi8(
-        _mm_or_si128(plain(p), _mm_or_si128(letter_start, letter_end)));
+    const int mask =
+        plain | _mm_movemask_epi8(_mm_or_si128(letter_start, letter_end));
     if (mask != 0xFFFF) {
       // Bytes before the first other one end with a whole character.
       return p + __builtin_ctz(static_cast<unsigned>(~mask));
@@ -149,45 +275,63 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
   const char* p = text.data();
   const char* const end = p + text.size();
+  Staging staging{out};
   // Bytes copied unchanged are appended a run at a time.
   const char* run = p;
   while (p < end) {
     const auto byte = static_cast<unsigned char>(*p);
-    if (byte < 0x80) {
-      if (is_plain_ascii(byte)) {
+    switch (kByteKinds.of[byte]) {
+      case ByteKind::kPlain:
         p = skip_unchanged(p + 1, end);
         continue;
+      case ByteKind::kAsciiEscape: {
+        const AsciiEscape& escape = kAsciiEscapes.of[byte];
+        staging.put_run(run, p, end);
+        std::memcpy(staging.room(), escape.text, sizeof escape.text);
+        staging.took(escape.size);
+        run = ++p;
+        continue;
       }
-      const AsciiEscape& escape = kAsciiEscapes.of[byte];
-      if (run != p) out.append(run, p);
-      out.append(escape.text, escape.size);
-      run = ++p;
-      continue;
-    }
-    // Two-byte characters (Cyrillic among them) have a table of their own
-    // and a loop of their own, since they come in words.
-    if (is_printable_two_byte(p, end)) {
-      do {
-        p += 2;
-      } while (is_printable_two_byte(p, end));
-      p = skip_unchanged(p, end);
-      continue;
+      case ByteKind::kInvalid:
+        staging.put_run(run, p, end);
+        put_hex(staging, 'x', byte, 2);
+        run = ++p;
+        continue;
+      case ByteKind::kTwoByteLead:
+        // Two-byte characters (Cyrillic among them) have a table of their
+        // own and a loop of their own, since they come in words.
+        if (is_printable_two_byte(p, end)) {
+          do {
+            p += 2;
+          } while (is_printable_two_byte(p, end));
+          p = skip_unchanged(p, end);
+          continue;
+        }
+        break;
+      case ByteKind::kLongerLead:
+        break;
     }
     const Utf8Char c = decode_utf8(p, end);
     if (c.size != 0 && printable_internal::is_printable_in_table(c.code_point)) {
       p += c.size;
       continue;
     }
-    if (run != p) out.append(run, p);
+    staging.put_run(run, p, end);
     if (c.size == 0) {
-      append_hex(out, 'x', byte, 2);
+      put_hex(staging, 'x', byte, 2);
       ++p;
     } else {
-      append_escape(out, c.code_point);
+      const auto value = static_cast<std::uint32_t>(c.code_point);
+      if (value <= 0xFFFF) {
+        put_hex(staging, 'u', value, 4);
+      } else {
+        put_hex(staging, 'U', value, 8);
+      }
       p += c.size;
     }
     run = p;
   }
+  staging.flush();
   out.append(run, p);
   out += '"';
 }

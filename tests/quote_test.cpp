@@ -73,20 +73,23 @@ TEST(Quote, Table) {
   }
 }
 
-// The word-at-a-time scan must stop at a special byte wherever it falls.
+// The scan of many bytes at a time must stop at a special byte wherever it
+// falls: texts long enough for every width of step, with one special byte at
+// each position.
 TEST(Quote, SpecialByteAtEveryPosition) {
   const std::vector<std::pair<char, std::string_view>> specials = {
       {'"', R"(\")"}, {'\\', R"(\\)"}, {'\x7f', R"(\u007f)"},
       {'\x1f', R"(\x1f)"}, {'\n', R"(\n)"}, {'\xff', R"(\xff)"},
-      {' ', " "}, {'~', "~"}};
+      {'\x80', R"(\x80)"}, {' ', " "}, {'~', "~"}, {'!', "!"}};
+  constexpr std::size_t kLength = 150;
   for (const auto& [byte, escape] : specials) {
-    for (std::size_t at = 0; at < 24; ++at) {
-      std::string text(24, 'x');
+    for (std::size_t at = 0; at < kLength; ++at) {
+      std::string text(kLength, 'x');
       text[at] = byte;
       std::string expected = "\"";
       expected.append(at, 'x');
       expected += escape;
-      expected.append(23 - at, 'x');
+      expected.append(kLength - 1 - at, 'x');
       expected += '"';
       EXPECT_EQ(quote_of(text), expected) << "byte " << int(byte) << " at " << at;
     }

@@ -36,7 +36,7 @@ class Staging {
   Staging& operator=(const Staging&) = delete;
 
   // A place for up to kWidest bytes.
-  static constexpr std::size_t kWidest = 16;
+  static constexpr std::size_t kWidest = 64;
   char* room() {
     if (size_ > sizeof buffer_ - kWidest) flush();
     return buffer_ + size_;
@@ -47,7 +47,10 @@ class Staging {
   void put_run(const char* from, const char* to, const char* end) {
     const auto n = static_cast<std::size_t>(to - from);
     if (n <= kWidest && end - from >= static_cast<std::ptrdiff_t>(kWidest)) {
-      std::memcpy(room(), from, kWidest);
+      char* to_room = room();
+      // Whole 16-byte pieces as far as needed: their count is predictable
+      // where the lengths of runs are not.
+      for (std::size_t k = 0; k < n; k += 16) std::memcpy(to_room + k, from + k, 16);
       took(n);
     } else {
       flush();
@@ -62,7 +65,7 @@ class Staging {
 
  private:
   std::string& out_;
-  char buffer_[256];
+  char buffer_[1024];
   std::size_t size_ = 0;
 };
 

@@ -65,35 +65,33 @@ const std::string& mixture() {
   return input;
 }
 
-void quote(benchmark::State& state, const std::string& (*input)()) {
-  const std::string& text = input();
+// Runs `make` on the input once per iteration, counting the input's bytes.
+template <class Make>
+void measure(benchmark::State& state, const std::string& text, Make make) {
   for (auto _ : state) {
-    std::string out;
-    rt::append_quoted(out, text);
+    const std::string out = make(text);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
+}
+
+void quote(benchmark::State& state, const std::string& (*input)()) {
+  measure(state, input(), [](const std::string& text) {
+    std::string out;
+    rt::append_quoted(out, text);
+    return out;
+  });
 }
 
 void fmt_debug(benchmark::State& state, const std::string& (*input)()) {
-  const std::string& text = input();
-  for (auto _ : state) {
-    std::string out = fmt::format("{:?}", std::string_view{text});
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
+  measure(state, input(), [](const std::string& text) {
+    return fmt::format("{:?}", std::string_view{text});
+  });
 }
 
 void copy(benchmark::State& state, const std::string& (*input)()) {
-  const std::string& text = input();
-  for (auto _ : state) {
-    std::string out(text);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(text.size()));
+  measure(state, input(), [](const std::string& text) { return text; });
 }
 
 BENCHMARK_CAPTURE(quote, cyrillic, cyrillic);

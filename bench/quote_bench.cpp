@@ -33,8 +33,8 @@ std::string make_input(const std::string_view (&pieces)[N]) {
 // Like the built-in pair: Cyrillic letters and digits.
 const std::string& cyrillic() {
   static const std::string input = [] {
-    const std::string_view pieces[] = {"строка", "1", "2", "текст", "слово",
-                                       "0", "9", "буква", "цифра"};
+    const std::string_view pieces[] = {"строка", "1", "2",     "текст", "слово",
+                                       "0",      "9", "буква", "цифра"};
     return make_input(pieces);
   }();
   return input;
@@ -43,8 +43,8 @@ const std::string& cyrillic() {
 // Printable ASCII prose: words, digits, spaces and punctuation.
 const std::string& ascii() {
   static const std::string input = [] {
-    const std::string_view pieces[] = {"the ", "quick ", "brown ", "fox, ",
-                                       "jumps ", "over ", "42 ", "lazy ",
+    const std::string_view pieces[] = {"the ",   "quick ", "brown ",   "fox, ",
+                                       "jumps ", "over ",  "42 ",      "lazy ",
                                        "dogs. ", "Then: ", "(again)! "};
     return make_input(pieces);
   }();
@@ -56,9 +56,9 @@ const std::string& ascii() {
 const std::string& mixture() {
   static const std::string input = [] {
     const std::string_view pieces[] = {
-        "plain text ", "\"quoted\"", "back\\slash", "tab\tnew\nline",
-        "\x01\x1f\x7f", "\xff\xfe", "\xc0\xaf", "\xed\xa0\x80",
-        "\U0001f600", "\U0001d11e", "\U000e0001", "строка ",
+        "plain text ",  "\"quoted\"", "back\\slash", "tab\tnew\nline",
+        "\x01\x1f\x7f", "\xff\xfe",   "\xc0\xaf",    "\xed\xa0\x80",
+        "\U0001f600",   "\U0001d11e", "\U000e0001",  "строка ",
         "\u00a0\u00ad", "\xe2\x82"};
     return make_input(pieces);
   }();

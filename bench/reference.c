@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 static const char kInt[] = "int->65000\n";
-static const char kList[] =
-    "[]string->[\"\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xba\xd0\xb0" "1\" "
-    "\"\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xba\xd0\xb0" "2\"]\n";
+static const char kList[] = "[]string->[\"строка1\" \"строка2\"]\n";
+
+/* As in typetest, a failed write is not examined. */
+static void put(const char* line, size_t size) {
+  ssize_t written = write(1, line, size);
+  (void)written;
+}
 
 int main(void) {
-  /* As in typetest, a failed write is not examined. */
-  if (write(1, kInt, sizeof kInt - 1) < 0) {}
-  if (write(1, kInt, sizeof kInt - 1) < 0) {}
-  if (write(1, kList, sizeof kList - 1) < 0) {}
+  put(kInt, sizeof kInt - 1);
+  put(kInt, sizeof kInt - 1);
+  put(kList, sizeof kList - 1);
   return 0;
 }

@@ -1,7 +1,7 @@
 // Boxed values: a value together with its run-time type.
 //
 //   const rt::Box i{rt::Int{65000}};
-//   rt::Int n = rt::extract<rt::Int>(i);            // stops the program on a mismatch
+//   rt::Int n = rt::extract<rt::Int>(i);  // a mismatch stops the program
 //   if (auto [m, ok] = rt::try_extract<rt::Int>(i); ok) { ... }
 //
 // A box holds its own copy of the value, so later changes to the source do not

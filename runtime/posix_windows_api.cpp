@@ -104,7 +104,8 @@ BOOL WINAPI WriteConsoleW(HANDLE console, const void* buffer, DWORD units,
     }
     ends[k] = static_cast<DWORD>(bytes.size());
   }
-  const ssize_t written = write(descriptor_of(console), bytes.data(), bytes.size());
+  const ssize_t written =
+      write(descriptor_of(console), bytes.data(), bytes.size());
   if (written < 0) return FALSE;
   DWORD taken = 0;
   while (taken < units && ends[taken] <= static_cast<std::size_t>(written)) {

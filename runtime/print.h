@@ -33,8 +33,8 @@ WriteResult vprintf(std::string_view format, std::span<const Box> args);
 
 // As vprintf, boxing each argument anew; a Box argument is passed as it is.
 template <class... Args>
-  requires((Boxable<Args> || std::same_as<Args, Box>) && ...)
-WriteResult printf(std::string_view format, const Args&... args) {
+requires((Boxable<Args> || std::same_as<Args, Box>)&&...) WriteResult
+    printf(std::string_view format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
     return vprintf(format, {});
   } else {

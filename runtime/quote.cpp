@@ -50,7 +50,8 @@ class Staging {
       char* to_room = room();
       // Whole 16-byte pieces as far as needed: their count is predictable
       // where the lengths of runs are not.
-      for (std::size_t k = 0; k < n; k += 16) std::memcpy(to_room + k, from + k, 16);
+      for (std::size_t k = 0; k < n; k += 16)
+        std::memcpy(to_room + k, from + k, 16);
       took(n);
     } else {
       flush();
@@ -90,13 +91,14 @@ struct AsciiEscape {
 constexpr AsciiEscape ascii_escape(unsigned c) {
   constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
                                 {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
-                                {'\v', 'v'}, {'"', '"'},   {'\\', '\\'}};
+                                {'\v', 'v'}, {'"', '"'},  {'\\', '\\'}};
   for (const auto& [character, letter] : kNamed) {
     if (c == static_cast<unsigned char>(character)) {
       return {{'\\', letter}, 2};
     }
   }
-  if (c < 0x20) return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
+  if (c < 0x20)
+    return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
   if (c == 0x7F) return {{'\\', 'u', '0', '0', '7', 'f'}, 6};
   return {{}, 0};
 }
@@ -191,8 +193,8 @@ inline __m128i plain_sse2(const char* at) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   // One more than a byte in 20..7E is above 20 as a signed byte; one more
   // than 7F, or than anything from 80 up, is not.
-  const __m128i inside =
-      _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
+  const __m128i inside = _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)),
+                                        _mm_set1_epi8(0x20));
   const __m128i special =
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
@@ -235,8 +237,7 @@ const char* skip_unchanged(const char* p, const char* end) {
       p = skip_plain_ascii_64(p + 16, end);
       continue;
     }
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(bytes, lead_above),
@@ -315,7 +316,8 @@ void append_quoted(std::string& out, std::string_view text) {
         break;
     }
     const Utf8Char c = decode_utf8(p, end);
-    if (c.size != 0 && printable_internal::is_printable_in_table(c.code_point)) {
+    if (c.size != 0 &&
+        printable_internal::is_printable_in_table(c.code_point)) {
       p += c.size;
       continue;
     }

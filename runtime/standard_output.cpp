@@ -59,8 +59,7 @@ WriteResult StandardOutput::write(std::string_view line) const {
 
 WriteResult StandardOutput::write_console(std::string_view line) const {
   const Utf16Line text = to_utf16(line);
-  const auto count =
-      static_cast<DWORD>(std::min(text.units.size(), kMaxCount));
+  const auto count = static_cast<DWORD>(std::min(text.units.size(), kMaxCount));
   DWORD taken = 0;
   const bool done = ops_->WriteConsoleW(handle_, text.units.data(), count,
                                         &taken, nullptr) != FALSE;

@@ -3,9 +3,10 @@
 // On Windows these are the system's own. Elsewhere a small POSIX layer stands
 // in for them (posix_windows_api.cpp) with the same names and contracts:
 //   GetStdHandle   STD_OUTPUT_HANDLE or STD_ERROR_HANDLE gives a handle for
-//                  descriptor 1 or 2 when it is open, else INVALID_HANDLE_VALUE.
-//                  It also makes a write to a pipe without a reader fail
-//                  instead of killing the process, as on Windows.
+//                  descriptor 1 or 2 when it is open, else
+//                  INVALID_HANDLE_VALUE. It also makes a write to a pipe
+//                  without a reader fail instead of killing the process, as on
+//                  Windows.
 //   GetConsoleMode succeeds when the handle is a terminal.
 //   WriteConsoleW  writes UTF-16 units to a terminal as UTF-8, in one write.
 //   WriteFile      writes the bytes in one write and reports the count.

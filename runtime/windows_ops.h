@@ -11,10 +11,12 @@ namespace rt {
 struct WindowsOps {
   HANDLE(WINAPI* GetStdHandle)(DWORD std_handle);
   BOOL(WINAPI* GetConsoleMode)(HANDLE console, DWORD* mode);
-  BOOL(WINAPI* WriteConsoleW)(HANDLE console, const void* buffer, DWORD units,
-                              DWORD* units_written, void* reserved);
-  BOOL(WINAPI* WriteFile)(HANDLE file, const void* buffer, DWORD bytes,
-                          DWORD* bytes_written, OVERLAPPED* overlapped);
+  BOOL(WINAPI* WriteConsoleW)
+  (HANDLE console, const void* buffer, DWORD units, DWORD* units_written,
+   void* reserved);
+  BOOL(WINAPI* WriteFile)
+  (HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+   OVERLAPPED* overlapped);
 };
 
 // The platform's own operations.

@@ -36,9 +36,11 @@ TEST(Format, Table) {
   const std::string min_digits = std::to_string(kMin);
   const std::vector<FormatCase> cases = {
       // The lines of a run.
-      {"%T->%d\n", {rt::Box{rt::Int{65000}}, rt::Box{rt::Int{65000}}},
+      {"%T->%d\n",
+       {rt::Box{rt::Int{65000}}, rt::Box{rt::Int{65000}}},
        "int->65000\n"},
-      {"%T->%q\n", {rt::Box{pair}, rt::Box{pair}},
+      {"%T->%q\n",
+       {rt::Box{pair}, rt::Box{pair}},
        "[]string->[\"строка1\" \"строка2\"]\n"},
       // Decimal: a sign only before negatives, no padding or grouping.
       {"%d", {rt::Box{rt::Int{0}}}, "0"},

@@ -1,14 +1,15 @@
 #include "runtime/printable.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include <gtest/gtest.h>
-
 namespace {
 
-static_assert(noexcept(rt::is_printable(U'a')), "the quoting loop relies on it");
+static_assert(noexcept(rt::is_printable(U'a')),
+              "the quoting loop relies on it");
 
 struct Case {
   char32_t c;
@@ -133,7 +134,8 @@ TEST(IsPrintable, KnownCodePoints) {
 // Exactly the graphic ASCII characters and space; this is the inline path.
 TEST(IsPrintable, AsciiIsSpaceThroughTilde) {
   for (char32_t c = 0; c < 0x80; ++c) {
-    EXPECT_EQ(rt::is_printable(c), c >= 0x20 && c <= 0x7E) << static_cast<unsigned>(c);
+    EXPECT_EQ(rt::is_printable(c), c >= 0x20 && c <= 0x7E)
+        << static_cast<unsigned>(c);
   }
 }
 
@@ -153,9 +155,20 @@ TEST(IsPrintable, MatchesUnicode8CountsPerPlane) {
       {55058, 1610679803},  // 0: BMP
       {11820, 1112416930},  // 1: SMP
       {53386, 8428677446},  // 2: SIP
-      {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
+      {},
       {240, 220291080},  // 14: SSP (variation selectors)
-      {}, {},            // 15, 16: private use only
+      {},
+      {},  // 15, 16: private use only
   };
   std::uint32_t total = 0;
   for (std::uint32_t plane = 0; plane < 17; ++plane) {

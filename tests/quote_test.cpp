@@ -34,12 +34,12 @@ TEST(Quote, Table) {
       {"\x1f", R"("\x1f")"},
       // Not printable, up to U+FFFF: \u and four digits.
       {"\x7f", R"("\u007f")"},
-      {"\u00a0", R"("\u00a0")"},   // no-break space
-      {"\u00ad", R"("\u00ad")"},   // soft hyphen, a format character
-      {"\u2028", R"("\u2028")"},   // line separator
-      {"\ufeff", R"("\ufeff")"},   // byte-order mark
-      {"\ue000", R"("\ue000")"},   // private use
-      {"\u0378", R"("\u0378")"},   // unassigned
+      {"\u00a0", R"("\u00a0")"},  // no-break space
+      {"\u00ad", R"("\u00ad")"},  // soft hyphen, a format character
+      {"\u2028", R"("\u2028")"},  // line separator
+      {"\ufeff", R"("\ufeff")"},  // byte-order mark
+      {"\ue000", R"("\ue000")"},  // private use
+      {"\u0378", R"("\u0378")"},  // unassigned
       // Above U+FFFF: printable as is, otherwise \U and eight digits.
       {"\U0001f600", "\"\U0001f600\""},
       {"\U000e0001", R"("\U000e0001")"},  // language tag, a format character
@@ -48,15 +48,15 @@ TEST(Quote, Table) {
       // Bytes at which no valid UTF-8 begins: one \x per byte, and decoding
       // resumes at the next byte.
       {"\xff", R"("\xff")"},
-      {"\x80", R"("\x80")"},             // stray continuation
-      {"\xc0\xaf", R"("\xc0\xaf")"},     // overlong
+      {"\x80", R"("\x80")"},          // stray continuation
+      {"\xc0\xaf", R"("\xc0\xaf")"},  // overlong
       {"\xe0\x80\xaf", R"("\xe0\x80\xaf")"},
       {"\xf0\x80\x80\xaf", R"("\xf0\x80\x80\xaf")"},
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},  // surrogate U+D800
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},          // surrogate U+D800
       {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
       {"\xf5\x80", R"("\xf5\x80")"},
-      {"\xe2\x82", R"("\xe2\x82")"},         // truncated at the end
-      {"\xe2\x82z", R"("\xe2\x82z")"},       // truncated before ASCII
+      {"\xe2\x82", R"("\xe2\x82")"},          // truncated at the end
+      {"\xe2\x82z", R"("\xe2\x82z")"},        // truncated before ASCII
       {"\xd1\xd1\x81", "\"\\xd1\xd1\x81\""},  // lead byte, then a whole letter
       // Longest valid forms at each length stay whole.
       {"\u07ff\ufffd", "\"\\u07ff\ufffd\""},
@@ -65,8 +65,13 @@ TEST(Quote, Table) {
       {"0123456789abcdef\"", R"("0123456789abcdef\"")"},
       {"01234567\x7f", R"("01234567\u007f")"},
       {"0123456\\89", R"("0123456\\89")"},
-      {"012345\x01" "789", R"("012345\x01789")"},
-      {"01234\xd1\x81" "789", "\"01234\xd1\x81" "789\""},
+      {"012345\x01"
+       "789",
+       R"("012345\x01789")"},
+      {"01234\xd1\x81"
+       "789",
+       "\"01234\xd1\x81"
+       "789\""},
   };
   for (const QuoteCase& c : cases) {
     EXPECT_EQ(quote_of(c.text), c.expected);
@@ -78,9 +83,10 @@ TEST(Quote, Table) {
 // each position.
 TEST(Quote, SpecialByteAtEveryPosition) {
   const std::vector<std::pair<char, std::string_view>> specials = {
-      {'"', R"(\")"}, {'\\', R"(\\)"}, {'\x7f', R"(\u007f)"},
+      {'"', R"(\")"},      {'\\', R"(\\)"}, {'\x7f', R"(\u007f)"},
       {'\x1f', R"(\x1f)"}, {'\n', R"(\n)"}, {'\xff', R"(\xff)"},
-      {'\x80', R"(\x80)"}, {' ', " "}, {'~', "~"}, {'!', "!"}};
+      {'\x80', R"(\x80)"}, {' ', " "},      {'~', "~"},
+      {'!', "!"}};
   constexpr std::size_t kLength = 150;
   for (const auto& [byte, escape] : specials) {
     for (std::size_t at = 0; at < kLength; ++at) {
@@ -91,7 +97,8 @@ TEST(Quote, SpecialByteAtEveryPosition) {
       expected += escape;
       expected.append(kLength - 1 - at, 'x');
       expected += '"';
-      EXPECT_EQ(quote_of(text), expected) << "byte " << int(byte) << " at " << at;
+      EXPECT_EQ(quote_of(text), expected)
+          << "byte " << int(byte) << " at " << at;
     }
   }
 }
@@ -102,10 +109,10 @@ TEST(Quote, SpecialAmongCyrillicAtEveryPosition) {
   const std::vector<std::pair<std::string_view, std::string_view>> specials = {
       {"\"", R"(\")"},
       {"\xff", R"(\xff)"},
-      {"\x80", R"(\x80)"},                 // stray continuation
-      {"\xd0", R"(\xd0)"},                 // lead byte before another lead
-      {"\xd4\xb0", R"(\u0530)"},           // unassigned, next to Cyrillic
-      {"\xc3\xa9", "\xc3\xa9"},            // printable, not Cyrillic
+      {"\x80", R"(\x80)"},        // stray continuation
+      {"\xd0", R"(\xd0)"},        // lead byte before another lead
+      {"\xd4\xb0", R"(\u0530)"},  // unassigned, next to Cyrillic
+      {"\xc3\xa9", "\xc3\xa9"},   // printable, not Cyrillic
       {"\xe2\x80\xa8", R"(\u2028)"},
       {"\n", R"(\n)"},
       {"7", "7"}};

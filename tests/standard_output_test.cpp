@@ -121,8 +121,11 @@ TEST_F(StandardOutputTest, ConsoleConversion) {
   const rt::StandardOutput out{kFakeOps};
   const std::vector<std::pair<std::string_view, std::u16string>> cases = {
       {"", u""},
-      {"\U0001f600!", u"\xd83d\xde00!"},      // a surrogate pair
-      {"a\xff" "b", u"a\xfffd" "b"},          // invalid bytes show as U+FFFD
+      {"\U0001f600!", u"\xd83d\xde00!"},  // a surrogate pair
+      {"a\xff"
+       "b",
+       u"a\xfffd"
+       "b"},  // invalid bytes show as U+FFFD
       {"\xe2\x82", u"\xfffd\xfffd"},
   };
   for (const auto& [line, units] : cases) {

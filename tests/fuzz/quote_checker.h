@@ -141,7 +141,8 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
     if (value != '\\') {
       if (value == '"') return "unescaped double quote" + where();
       if (!rt::is_printable(value)) {
-        return "U+" + hex(value, 4) + " is not printable but unescaped" + where();
+        return "U+" + hex(value, 4) + " is not printable but unescaped" +
+               where();
       }
       met("raw" + std::to_string(n));
       decoded.append(body.substr(i, n));
@@ -153,9 +154,15 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
     i += 2;
     std::size_t digits = 0;
     switch (kind) {
-      case 'x': digits = 2; break;
-      case 'u': digits = 4; break;
-      case 'U': digits = 8; break;
+      case 'x':
+        digits = 2;
+        break;
+      case 'u':
+        digits = 4;
+        break;
+      case 'U':
+        digits = 8;
+        break;
       case '"':
       case '\\':
         met(std::string{'\\', kind});
@@ -166,13 +173,15 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
         for (const NamedEscape& e : kNamedEscapes) {
           if (e.letter == kind) named = &e;
         }
-        if (named == nullptr) return std::string("unknown escape \\") + kind + where();
+        if (named == nullptr)
+          return std::string("unknown escape \\") + kind + where();
         met(std::string{'\\', kind});
         decoded += static_cast<char>(named->control);
         continue;
       }
     }
-    if (body.size() - i < digits) return std::string("short \\") + kind + where();
+    if (body.size() - i < digits)
+      return std::string("short \\") + kind + where();
     std::uint32_t v = 0;
     for (std::size_t d = 0; d < digits; ++d) {
       const char h = body[i + d];
@@ -193,7 +202,8 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
         met("\\x invalid");
         invalid_at.push_back(decoded.size());
       } else if (v >= 0x20) {
-        return "\\x for " + code + ", which is not a control below U+0020" + where();
+        return "\\x for " + code + ", which is not a control below U+0020" +
+               where();
       } else if (has_named_escape(v)) {
         return "\\x for " + code + ", which has a named escape" + where();
       } else {
@@ -207,7 +217,8 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
     }
     if (kind == 'U' && v <= 0xFFFF) return "\\U for " + code + where();
     if (v > 0x10FFFF) return "\\U for a value above U+10FFFF" + where();
-    if (v >= 0xD800 && v <= 0xDFFF) return "escape of the surrogate " + code + where();
+    if (v >= 0xD800 && v <= 0xDFFF)
+      return "escape of the surrogate " + code + where();
     if (rt::is_printable(v)) {
       return std::string("\\") + kind + " for the printable " + code + where();
     }
@@ -217,7 +228,8 @@ inline std::string check_quoted(std::string_view input, std::string_view quoted,
 
   if (decoded != input) {
     std::size_t at = 0;
-    while (at < decoded.size() && at < input.size() && decoded[at] == input[at]) ++at;
+    while (at < decoded.size() && at < input.size() && decoded[at] == input[at])
+      ++at;
     return "decodes to other bytes than the input, from input byte " +
            std::to_string(at);
   }

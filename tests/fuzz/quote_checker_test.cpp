@@ -47,16 +47,17 @@ std::string bare(char32_t c) {
 TEST(QuoteChecker, AcceptsQuotingOfEverySeed) {
   std::set<std::string> forms;
   bool any = false;
-  for (const auto& entry : std::filesystem::directory_iterator(QUOTE_CORPUS_DIR)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(QUOTE_CORPUS_DIR)) {
     any = true;
     const std::string input = read_file(entry.path());
     EXPECT_EQ(quote_check::check_quoted(input, quote_of(input), &forms), "")
         << entry.path().filename();
   }
   ASSERT_TRUE(any) << "no seeds in " << QUOTE_CORPUS_DIR;
-  for (const char* form : {"raw1", "raw2", "raw3", "raw4", "\\\"", "\\\\", "\\a",
-                           "\\b", "\\f", "\\n", "\\r", "\\t", "\\v", "\\x control",
-                           "\\x invalid", "\\u", "\\U"}) {
+  for (const char* form : {"raw1", "raw2", "raw3", "raw4", "\\\"", "\\\\",
+                           "\\a", "\\b", "\\f", "\\n", "\\r", "\\t", "\\v",
+                           "\\x control", "\\x invalid", "\\u", "\\U"}) {
     EXPECT_TRUE(forms.count(form)) << "no seed is quoted with " << form;
   }
 }
@@ -68,7 +69,7 @@ TEST(QuoteChecker, AcceptsQuotingOfHandPickedInputs) {
       "\"\\\"\\",
       "\\x41\\u0041",  // text that looks like escapes
       "0123456\"89abcdef\\0123\x7f",
-      "\xc3",            // truncated at the very end
+      "\xc3",                  // truncated at the very end
       "\xe2\x82\xe2\x82\xac",  // truncated, then the whole sequence
       "\xf0\x9f\x98\xf0\x9f\x98\x80",
       "\xed\x9f\xbf\xed\xa0\x80",  // last before the surrogates, then one
@@ -110,7 +111,8 @@ TEST(QuoteChecker, AcceptsQuotingOfEveryCodePoint) {
     ASSERT_EQ(why, "") << "U+" << std::hex << c;
     std::string after_letter = "a";
     after_letter += input;
-    ASSERT_EQ(quote_check::check_quoted(after_letter, quote_of(after_letter)), "")
+    ASSERT_EQ(quote_check::check_quoted(after_letter, quote_of(after_letter)),
+              "")
         << "a, U+" << std::hex << c;
   }
 }
@@ -170,7 +172,8 @@ TEST(QuoteChecker, RejectsWrongQuoting) {
       {"\xf4\x90\x80\x80", "\"\\U00110000\"", "above U+10FFFF"},
       {utf8(0x80), "\"\\xc2\\x80\"", "valid sequence"},
       {utf8(0x20AC), "\"\\xe2\\x82\\xac\"", "valid sequence"},
-      {"\xe2\x82\xe2\x82\xac", "\"\\xe2\\x82\\xe2\\x82\\xac\"", "valid sequence"},
+      {"\xe2\x82\xe2\x82\xac", "\"\\xe2\\x82\\xe2\\x82\\xac\"",
+       "valid sequence"},
       // Right forms, wrong bytes.
       {"ab", "\"ba\"", "other bytes"},
       {"\t", "\"\\n\"", "other bytes"},

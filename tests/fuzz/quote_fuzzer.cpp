@@ -16,7 +16,8 @@ namespace {
 void print_hex(const char* label, std::string_view bytes) {
   std::fprintf(stderr, "%s (%zu bytes):", label, bytes.size());
   for (const char c : bytes) {
-    std::fprintf(stderr, " %02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    std::fprintf(stderr, " %02x",
+                 static_cast<unsigned>(static_cast<unsigned char>(c)));
   }
   std::fputc('\n', stderr);
 }
@@ -31,7 +32,8 @@ void print_hex(const char* label, std::string_view bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   // Quoting appends: whatever is in the string already must stay.
   constexpr std::string_view kBefore = "x=";

@@ -98,8 +98,8 @@ BOOL WINAPI recording_write_file(HANDLE file, const void* buffer, DWORD bytes,
   entry.number = static_cast<long>(bytes);
   entry.same = is_std_handle(file);
   entry.null_extra = overlapped == nullptr;
-  entry.result = rt::platform_windows_ops().WriteFile(file, buffer, bytes,
-                                                      bytes_written, overlapped);
+  entry.result = rt::platform_windows_ops().WriteFile(
+      file, buffer, bytes, bytes_written, overlapped);
   entry.has_done = bytes_written != nullptr;
   if (entry.has_done) entry.done = *bytes_written;
   add(entry);

@@ -81,14 +81,15 @@ void put_hex(Staging& staging, char letter, std::uint32_t value, int digits) {
   staging.took(static_cast<std::size_t>(2 + digits));
 }
 
-// The escape of each ASCII character that is not copied unchanged; empty
-// for those that are.
-struct AsciiEscape {
+// The escape of a byte taken alone: for ASCII its escape, empty for those
+// copied unchanged; from 80 up \x and its digits, for a byte at which no
+// valid sequence begins.
+struct ByteEscape {
   char text[8];  // written whole; `size` of it kept
   std::uint8_t size;
 };
 
-constexpr AsciiEscape ascii_escape(unsigned c) {
+constexpr ByteEscape byte_escape(unsigned c) {
   constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
                                 {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
                                 {'\v', 'v'}, {'"', '"'},  {'\\', '\\'}};
@@ -97,26 +98,34 @@ constexpr AsciiEscape ascii_escape(unsigned c) {
       return {{'\\', letter}, 2};
     }
   }
-  if (c < 0x20)
-    return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
   if (c == 0x7F) return {{'\\', 'u', '0', '0', '7', 'f'}, 6};
+  if (c < 0x20 || c >= 0x80) {
+    return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
+  }
   return {{}, 0};
 }
 
-constexpr auto kAsciiEscapes = [] {
+constexpr auto kByteEscapes = [] {
   struct {
-    AsciiEscape of[0x80];
+    ByteEscape of[0x100];
   } table{};
-  for (unsigned c = 0; c < 0x80; ++c) table.of[c] = ascii_escape(c);
+  for (unsigned c = 0; c < 0x100; ++c) table.of[c] = byte_escape(c);
   return table;
 }();
+
+// Writes the escape of the byte at p, taken alone.
+void put_byte_escape(Staging& staging, unsigned char byte) {
+  const ByteEscape& escape = kByteEscapes.of[byte];
+  std::memcpy(staging.room(), escape.text, sizeof escape.text);
+  staging.took(escape.size);
+}
 
 // What a byte says of the character it begins, looked up once per step
 // instead of a chain of tests.
 enum class ByteKind : std::uint8_t {
   kPlain,        // ASCII, copied unchanged
-  kAsciiEscape,  // ASCII, escaped
-  kInvalid,      // begins no valid sequence: continuations, C0, C1, F5..FF
+  kEscaped,      // escaped alone: other ASCII, and the bytes that begin no
+                 // valid sequence (continuations, C0, C1, F5..FF)
   kTwoByteLead,  // C2..DF
   kLongerLead,   // E0..F4
 };
@@ -127,10 +136,10 @@ constexpr auto kByteKinds = [] {
   } table{};
   for (unsigned b = 0; b < 0x100; ++b) {
     if (b < 0x80) {
-      table.of[b] = kAsciiEscapes.of[b].size == 0 ? ByteKind::kPlain
-                                                  : ByteKind::kAsciiEscape;
+      table.of[b] =
+          kByteEscapes.of[b].size == 0 ? ByteKind::kPlain : ByteKind::kEscaped;
     } else if (b < 0xC2 || b > 0xF4) {
-      table.of[b] = ByteKind::kInvalid;
+      table.of[b] = ByteKind::kEscaped;
     } else if (b < 0xE0) {
       table.of[b] = ByteKind::kTwoByteLead;
     } else {
@@ -288,17 +297,9 @@ void append_quoted(std::string& out, std::string_view text) {
       case ByteKind::kPlain:
         p = skip_unchanged(p + 1, end);
         continue;
-      case ByteKind::kAsciiEscape: {
-        const AsciiEscape& escape = kAsciiEscapes.of[byte];
+      case ByteKind::kEscaped:
         staging.put_run(run, p, end);
-        std::memcpy(staging.room(), escape.text, sizeof escape.text);
-        staging.took(escape.size);
-        run = ++p;
-        continue;
-      }
-      case ByteKind::kInvalid:
-        staging.put_run(run, p, end);
-        put_hex(staging, 'x', byte, 2);
+        put_byte_escape(staging, byte);
         run = ++p;
         continue;
       case ByteKind::kTwoByteLead:
@@ -323,7 +324,7 @@ void append_quoted(std::string& out, std::string_view text) {
     }
     staging.put_run(run, p, end);
     if (c.size == 0) {
-      put_hex(staging, 'x', byte, 2);
+      put_byte_escape(staging, byte);
       ++p;
     } else {
       const auto value = static_cast<std::uint32_t>(c.code_point);

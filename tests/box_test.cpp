@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -130,5 +136,25 @@ TEST(BoxDeathTest, StrictExtractionOfOtherType) {
               ::testing::ExitedWithCode(2),
               "expected \\[\\]string, but the boxed value holds int");
 }
+
+#if !defined(_WIN32)
+// The report goes to standard error alone; standard output stays empty.
+TEST(BoxDeathTest, StrictExtractionLeavesStandardOutputEmpty) {
+  const std::string path = ::testing::TempDir() + "strict_extraction_stdout";
+  std::remove(path.c_str());
+  EXPECT_EXIT(
+      {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        if (file == nullptr || dup2(fileno(file), 1) != 1) std::_Exit(99);
+        (void)rt::extract<rt::Int>(rt::Box{});
+      },
+      ::testing::ExitedWithCode(2), "expected int");
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fgetc(file), EOF);
+  std::fclose(file);
+  std::remove(path.c_str());
+}
+#endif
 
 }  // namespace

@@ -75,35 +75,39 @@ BOOL WINAPI recording_get_console_mode(HANDLE console, DWORD* mode) {
   return entry.result;
 }
 
-BOOL WINAPI recording_write_console(HANDLE console, const void* buffer,
-                                    DWORD units, DWORD* units_written,
-                                    void* reserved) {
+// Records a write: what was asked, then what the platform's call gave.
+template <class Call>
+BOOL record_write(Op op, HANDLE handle, DWORD count, bool null_extra,
+                  const DWORD* done, Call call) {
   Entry entry;
-  entry.op = Op::kWriteConsoleW;
-  entry.number = static_cast<long>(units);
-  entry.same = is_std_handle(console);
-  entry.null_extra = reserved == nullptr;
-  entry.result = rt::platform_windows_ops().WriteConsoleW(
-      console, buffer, units, units_written, reserved);
-  entry.has_done = units_written != nullptr;
-  if (entry.has_done) entry.done = *units_written;
+  entry.op = op;
+  entry.number = static_cast<long>(count);
+  entry.same = is_std_handle(handle);
+  entry.null_extra = null_extra;
+  entry.result = call();
+  entry.has_done = done != nullptr;
+  if (entry.has_done) entry.done = *done;
   add(entry);
   return entry.result;
 }
 
+BOOL WINAPI recording_write_console(HANDLE console, const void* buffer,
+                                    DWORD units, DWORD* units_written,
+                                    void* reserved) {
+  return record_write(Op::kWriteConsoleW, console, units, reserved == nullptr,
+                      units_written, [&] {
+                        return rt::platform_windows_ops().WriteConsoleW(
+                            console, buffer, units, units_written, reserved);
+                      });
+}
+
 BOOL WINAPI recording_write_file(HANDLE file, const void* buffer, DWORD bytes,
                                  DWORD* bytes_written, OVERLAPPED* overlapped) {
-  Entry entry;
-  entry.op = Op::kWriteFile;
-  entry.number = static_cast<long>(bytes);
-  entry.same = is_std_handle(file);
-  entry.null_extra = overlapped == nullptr;
-  entry.result = rt::platform_windows_ops().WriteFile(
-      file, buffer, bytes, bytes_written, overlapped);
-  entry.has_done = bytes_written != nullptr;
-  if (entry.has_done) entry.done = *bytes_written;
-  add(entry);
-  return entry.result;
+  return record_write(Op::kWriteFile, file, bytes, overlapped == nullptr,
+                      bytes_written, [&] {
+                        return rt::platform_windows_ops().WriteFile(
+                            file, buffer, bytes, bytes_written, overlapped);
+                      });
 }
 
 constexpr rt::WindowsOps kRecordingOps{

@@ -149,12 +149,6 @@ constexpr auto kByteKinds = [] {
   return table;
 }();
 
-// True for the ASCII bytes that are copied unchanged: printable, and neither a
-// double quote nor a backslash.
-constexpr bool is_plain_ascii(unsigned char b) {
-  return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
-}
-
 #if TYPETEST_HAVE_AVX2
 // Whether the processor has AVX2 and the system saves its registers. Asked
 // on first need, not at start-up (as __builtin_cpu_supports would): cpuid is
@@ -267,7 +261,10 @@ const char* skip_unchanged(const char* p, const char* end) {
     p += (_mm_movemask_epi8(letter_start) & 0x8000) != 0 ? 17 : 16;
   }
 #endif
-  while (p < end && is_plain_ascii(static_cast<unsigned char>(*p))) ++p;
+  while (p < end &&
+         kByteKinds.of[static_cast<unsigned char>(*p)] == ByteKind::kPlain) {
+    ++p;
+  }
   return p;
 }
 

@@ -15,6 +15,8 @@ static_assert(kPrintableBlockBits == kBlockBits,
 static_assert(sizeof kPrintableStage2[0] * 8 == std::size_t{1} << kBlockBits,
               "a stage 2 row must hold one bit per code point of a block");
 
+// The header's is_printable_in_table(), at compile time: there stage 2 has
+// no bound, which a constant expression cannot index.
 constexpr bool table_lookup(char32_t c) noexcept {
   const unsigned row = kPrintableStage1[c >> kBlockBits];
   const unsigned offset = c & ((1u << kBlockBits) - 1);

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::size_t kMaxCount = std::numeric_limits<DWORD>::max();
 
-// The line as UTF-16, and for each unit the number of the line's bytes up to
-// the end of its character, so that a short write can be told in bytes.
+// The line as UTF-16, and for each unit the number of the line's bytes whose
+// characters are complete once that unit is written, so that a short write
+// can be told in bytes. The high half of a surrogate pair completes nothing.
 struct Utf16Line {
   std::vector<WCHAR> units;
   std::vector<std::size_t> byte_ends;
@@ -25,6 +26,7 @@ Utf16Line to_utf16(std::string_view line) {
   const char* p = line.data();
   const char* const end = p + line.size();
   while (p < end) {
+    const auto before = static_cast<std::size_t>(p - line.data());
     const Utf8Char c = decode_utf8(p, end);
     const char32_t code_point = c.size == 0 ? U'\uFFFD' : c.code_point;
     p += c.size == 0 ? 1 : c.size;
@@ -33,7 +35,7 @@ Utf16Line to_utf16(std::string_view line) {
       const char32_t v = code_point - 0x10000;
       out.units.push_back(static_cast<WCHAR>(0xD800 + (v >> 10)));
       out.units.push_back(static_cast<WCHAR>(0xDC00 + (v & 0x3FF)));
-      out.byte_ends.push_back(at);
+      out.byte_ends.push_back(before);
     } else {
       out.units.push_back(static_cast<WCHAR>(code_point));
     }
@@ -65,12 +67,7 @@ WriteResult StandardOutput::write_console(std::string_view line) const {
                                         &taken, nullptr) != FALSE;
   if (!done) return {};
   taken = std::min(taken, count);
-  // A pair's high surrogate alone does not complete its character.
-  std::size_t bytes = taken == 0 ? 0 : text.byte_ends[taken - 1];
-  if (taken > 0 && taken < text.units.size() &&
-      text.byte_ends[taken - 1] == text.byte_ends[taken]) {
-    bytes = taken == 1 ? 0 : text.byte_ends[taken - 2];
-  }
+  const std::size_t bytes = taken == 0 ? 0 : text.byte_ends[taken - 1];
   return {bytes, taken == text.units.size()};
 }
 

@@ -1,282 +1,258 @@
 #include "runtime/quote.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "runtime/printable.h"
-#include "runtime/utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// AVX2 is used where the processor has it, chosen at run time; the rest of the
-// program needs no more than SSE2.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#include <cpuid.h>
-#include <immintrin.h>
-#define TYPETEST_HAVE_AVX2 1
-#else
-#define TYPETEST_HAVE_AVX2 0
-#endif
+#include "runtime/quote_scan.h"
 
 namespace rt {
 namespace {
 
+using quote_internal::is_plain_ascii;
+using quote_internal::skip_unchanged;
+using quote_internal::unchanged_mask;
+
+static_assert(std::endian::native == std::endian::little,
+              "escapes and sequences are handled as little-endian words");
+
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Where escapes and the short runs between them are gathered before they go
-// to the string together. Between escapes, writes of a fixed width (the
-// unused part is dropped) cost no branches on the length, and the string is
-// called once per buffer rather than once per piece.
+// The two hex digits of each byte value, the first in the low byte.
+constexpr auto kHexPairs = [] {
+  struct {
+    std::uint16_t of[0x100];
+  } table{};
+  for (unsigned b = 0; b < 0x100; ++b) {
+    table.of[b] = static_cast<std::uint16_t>(
+        static_cast<unsigned char>(kHexDigits[b >> 4]) |
+        static_cast<unsigned char>(kHexDigits[b & 0xF]) << 8);
+  }
+  return table;
+}();
+
+// \x and the two hex digits of `b`, as a word.
+constexpr std::uint64_t hex_escape(unsigned b) {
+  return 0x785C | std::uint64_t{kHexPairs.of[b]} << 16;
+}
+
+// What a byte becomes when it stands alone: itself for plain ASCII, its
+// escape for other ASCII, and \x and its digits for a byte at which no valid
+// sequence can begin. `size` is 0 for C2..F4, which may begin one.
+struct ByteText {
+  char text[7];  // written whole, with `size`; `size` bytes of it kept
+  std::uint8_t size;
+};
+static_assert(sizeof(ByteText) == 8);
+
+constexpr ByteText byte_text(unsigned b) {
+  constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
+                                {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
+                                {'\v', 'v'}, {'"', '"'},  {'\\', '\\'}};
+  for (const auto& [character, letter] : kNamed) {
+    if (b == static_cast<unsigned char>(character)) return {{'\\', letter}, 2};
+  }
+  if (b == 0x7F) return {{'\\', 'u', '0', '0', '7', 'f'}, 6};
+  if (is_plain_ascii(static_cast<unsigned char>(b))) {
+    return {{static_cast<char>(b)}, 1};
+  }
+  if (b >= 0xC2 && b <= 0xF4) return {{}, 0};
+  return {{'\\', 'x', kHexDigits[b >> 4], kHexDigits[b & 0xF]}, 4};
+}
+
+constexpr auto kByteTexts = [] {
+  struct {
+    ByteText of[0x100];
+  } table{};
+  for (unsigned b = 0; b < 0x100; ++b) table.of[b] = byte_text(b);
+  return table;
+}();
+
+// What a byte that may begin a sequence, C2..F4, says of it.
+struct Lead {
+  // C0 in each of bytes 2 and 3 that must be a continuation.
+  std::uint32_t continuation_mask;
+  // The sequence's length, 2 to 4.
+  std::uint8_t size;
+  // The second byte lies in [second_low, second_low + second_span]: this
+  // rules out overlong forms, surrogates and values above U+10FFFF.
+  std::uint8_t second_low;
+  std::uint8_t second_span;
+};
+
+constexpr Lead lead_of(unsigned b) {
+  Lead lead{};
+  lead.size = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  lead.continuation_mask = lead.size == 2   ? 0
+                           : lead.size == 3 ? 0x00C00000u
+                                            : 0xC0C00000u;
+  // E0 and F0 must not be overlong, ED must not encode a surrogate, and F4
+  // must stay at or below U+10FFFF.
+  const unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  const unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+  lead.second_low = static_cast<std::uint8_t>(low);
+  lead.second_span = static_cast<std::uint8_t>(high - low);
+  return lead;
+}
+
+constexpr auto kLeads = [] {
+  struct {
+    Lead of[0xF5 - 0xC2];
+  } table{};
+  for (unsigned b = 0xC2; b < 0xF5; ++b) table.of[b - 0xC2] = lead_of(b);
+  return table;
+}();
+
+// Writes the character that begins at p, with one of C2..F4, or the escape
+// of that byte where no valid sequence begins there; returns the bytes
+// taken. Reads 4 bytes at p, writes 16 at out; the bytes past the text must
+// continue no sequence.
+//
+// Every outcome is worked out and the right one picked by index: in mixed
+// text the next outcome cannot be foreseen, so a branch on it would often go
+// the wrong way.
+[[gnu::always_inline]] inline unsigned put_sequence(const char* p,
+                                                    char*& out) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint32_t b0 = word & 0xFF, b1 = (word >> 8) & 0xFF,
+                      b2 = (word >> 16) & 0xFF, b3 = word >> 24;
+  const Lead& lead = kLeads.of[b0 - 0xC2];
+  const std::uint32_t size = lead.size;
+  const bool valid =
+      (static_cast<std::uint8_t>(b1 - lead.second_low) <= lead.second_span) &
+      (((word ^ 0x80808080u) & lead.continuation_mask) == 0);
+  const std::uint32_t valid_mask = 0u - static_cast<std::uint32_t>(valid);
+  const std::uint32_t bits = ((b0 & (0x7Fu >> size)) << 18) |
+                             ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) |
+                             (b3 & 0x3F);
+  // Zero where the sequence is not valid, which keeps the lookup in bounds.
+  const std::uint32_t code_point = (bits >> (6 * (4 - size))) & valid_mask;
+  const unsigned row = printable_internal::kPrintableStage1[code_point >> 8];
+  const unsigned offset = code_point & 0xFF;
+  const auto shown = static_cast<std::uint32_t>(
+      (printable_internal::kPrintableStage2[row][offset >> 6] >>
+       (offset & 63)) &
+      1);
+  // \u and four digits, or \U and eight, the first two of which are 0 at or
+  // below U+10FFFF.
+  const std::uint64_t high = kHexPairs.of[(code_point >> 16) & 0xFF];
+  const std::uint64_t middle = kHexPairs.of[(code_point >> 8) & 0xFF];
+  const std::uint64_t low = kHexPairs.of[code_point & 0xFF];
+  const std::uint64_t texts[] = {hex_escape(b0), word,
+                                 0x755C | middle << 16 | low << 32,
+                                 0x3030555C | high << 32 | middle << 48};
+  const std::uint32_t sizes[] = {4, size, 6, 10};
+  const auto wide = static_cast<std::uint32_t>(code_point > 0xFFFF);
+  // 0: not valid; 1: shown as it is; 2 and 3: \u and \U.
+  const std::uint32_t kind = valid_mask & (1 + ((shown ^ 1) << wide));
+  std::memcpy(out, &texts[kind], sizeof texts[kind]);
+  std::memcpy(out + 8, &low, sizeof low);  // the last two digits of \U
+  out += sizes[kind];
+  return (size & valid_mask) | (1 & ~valid_mask);
+}
+
+// Blocks of 32 bytes, each with a mask of the bytes copied unchanged: bit
+// k for byte k, and bit 32 where a letter that begins in byte 31 takes byte
+// 32 too.
+constexpr unsigned kBlock = 32;
+
+inline std::uint64_t block_mask(const char* p) {
+  const quote_internal::Unchanged first = unchanged_mask(p);
+  const quote_internal::Unchanged second = unchanged_mask(p + 16);
+  return first.mask | std::uint64_t{first.straddle} << 16 |
+         std::uint64_t{second.mask} << 16 | std::uint64_t{second.straddle}
+                                                << 32;
+}
+
+constexpr std::uint64_t kWholeBlock = 0xFFFFFFFF;
+
+// Writes the quoted form of the block at p, and of the rest of its last
+// character; returns the bytes taken. Reads 72 bytes at p and writes at most
+// 256 at out.
+//
+// The bytes not copied unchanged are visited through their bits in the
+// mask rather than by stepping through the block, and the unchanged ones
+// between are copied 32 bytes at a time whatever their number, to be written
+// over: there is one branch on what a byte is, and one loop a block.
+[[gnu::always_inline]] inline unsigned put_block(const char* p,
+                                                 std::uint64_t unchanged,
+                                                 char*& out) {
+  const auto length = static_cast<unsigned>(kBlock + (unchanged >> kBlock));
+  auto others = static_cast<std::uint32_t>(~unchanged);
+  unsigned at = 0;  // the bytes before it are written
+  const auto copy_from_at = [&] {
+    std::memcpy(out, p + at, 16);
+    std::memcpy(out + 16, p + at + 16, 16);
+  };
+  while (others != 0) {
+    const auto k = static_cast<unsigned>(__builtin_ctz(others));
+    copy_from_at();
+    out += k - at;
+    const ByteText& alone = kByteTexts.of[static_cast<unsigned char>(p[k])];
+    if (alone.size != 0) {
+      std::memcpy(out, &alone, sizeof alone);
+      out += alone.size;
+      at = k + 1;
+    } else {
+      at = k + put_sequence(p + k, out);
+    }
+    others &= static_cast<std::uint32_t>(~std::uint64_t{0} << at);
+  }
+  // The unchanged bytes after the last other one, where the last character
+  // does not end past the block.
+  copy_from_at();
+  out[kBlock] = p[at + kBlock];
+  const unsigned taken = at > length ? at : length;
+  out += taken - at;
+  return taken;
+}
+
+// The quoted text is built in a buffer of its own and goes to the string a
+// buffer at a time, so that blocks can write whole words past what they
+// keep.
 class Staging {
  public:
   explicit Staging(std::string& out) : out_(out) {}
   Staging(const Staging&) = delete;
   Staging& operator=(const Staging&) = delete;
 
-  // A place for up to kWidest bytes.
-  static constexpr std::size_t kWidest = 64;
+  // The place for the next block.
+  static constexpr std::size_t kBlockRoom = 256;
   char* room() {
-    if (size_ > sizeof buffer_ - kWidest) flush();
-    return buffer_ + size_;
+    if (end_ > buffer_ + sizeof buffer_ - kBlockRoom) flush();
+    return end_;
   }
-  void took(std::size_t n) { size_ += n; }
+  void took_to(char* to) { end_ = to; }
 
-  // The bytes of [from, to), which lies inside [from, end).
-  void put_run(const char* from, const char* to, const char* end) {
-    const auto n = static_cast<std::size_t>(to - from);
-    if (n <= kWidest && end - from >= static_cast<std::ptrdiff_t>(kWidest)) {
-      char* to_room = room();
-      // Whole 16-byte pieces as far as needed: their count is predictable
-      // where the lengths of runs are not.
-      for (std::size_t k = 0; k < n; k += 16)
-        std::memcpy(to_room + k, from + k, 16);
-      took(n);
-    } else {
+  // Appends [from, to), which lies in a text of which `readable` bytes from
+  // `from` can be read. A short run is copied 16 bytes at a time, a long one
+  // goes to the string straight from the text.
+  void put_run(const char* from, const char* to, std::ptrdiff_t readable) {
+    const std::ptrdiff_t n = to - from;
+    if (n > 64 || readable < 64) {
       flush();
-      out_.append(from, n);
+      out_.append(from, static_cast<std::size_t>(n));
+      return;
     }
+    char* at = room();
+    for (std::ptrdiff_t k = 0; k < n; k += 16) {
+      std::memcpy(at + k, from + k, 16);
+    }
+    end_ = at + n;
   }
 
   void flush() {
-    out_.append(buffer_, size_);
-    size_ = 0;
+    out_.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
+    end_ = buffer_;
   }
 
  private:
   std::string& out_;
-  char buffer_[1024];
-  std::size_t size_ = 0;
+  char buffer_[4096];
+  char* end_ = buffer_;
 };
-
-// Writes a backslash, `letter` and the low `digits` hex digits of `value`.
-void put_hex(Staging& staging, char letter, std::uint32_t value, int digits) {
-  char* out = staging.room();
-  out[0] = '\\';
-  out[1] = letter;
-  for (int k = 0; k < digits; ++k) {
-    out[2 + k] = kHexDigits[(value >> (4 * (digits - 1 - k))) & 0xF];
-  }
-  staging.took(static_cast<std::size_t>(2 + digits));
-}
-
-// The escape of a byte taken alone: for ASCII its escape, empty for those
-// copied unchanged; from 80 up \x and its digits, for a byte at which no
-// valid sequence begins.
-struct ByteEscape {
-  char text[8];  // written whole; `size` of it kept
-  std::uint8_t size;
-};
-
-constexpr ByteEscape byte_escape(unsigned c) {
-  constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
-                                {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
-                                {'\v', 'v'}, {'"', '"'},  {'\\', '\\'}};
-  for (const auto& [character, letter] : kNamed) {
-    if (c == static_cast<unsigned char>(character)) {
-      return {{'\\', letter}, 2};
-    }
-  }
-  if (c == 0x7F) return {{'\\', 'u', '0', '0', '7', 'f'}, 6};
-  if (c < 0x20 || c >= 0x80) {
-    return {{'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0xF]}, 4};
-  }
-  return {{}, 0};
-}
-
-constexpr auto kByteEscapes = [] {
-  struct {
-    ByteEscape of[0x100];
-  } table{};
-  for (unsigned c = 0; c < 0x100; ++c) table.of[c] = byte_escape(c);
-  return table;
-}();
-
-// Writes the escape of the byte at p, taken alone.
-void put_byte_escape(Staging& staging, unsigned char byte) {
-  const ByteEscape& escape = kByteEscapes.of[byte];
-  std::memcpy(staging.room(), escape.text, sizeof escape.text);
-  staging.took(escape.size);
-}
-
-// What a byte says of the character it begins, looked up once per step
-// instead of a chain of tests.
-enum class ByteKind : std::uint8_t {
-  kPlain,        // ASCII, copied unchanged
-  kEscaped,      // escaped alone: other ASCII, and the bytes that begin no
-                 // valid sequence (continuations, C0, C1, F5..FF)
-  kTwoByteLead,  // C2..DF
-  kLongerLead,   // E0..F4
-};
-
-constexpr auto kByteKinds = [] {
-  struct {
-    ByteKind of[0x100];
-  } table{};
-  for (unsigned b = 0; b < 0x100; ++b) {
-    if (b < 0x80) {
-      table.of[b] =
-          kByteEscapes.of[b].size == 0 ? ByteKind::kPlain : ByteKind::kEscaped;
-    } else if (b < 0xC2 || b > 0xF4) {
-      table.of[b] = ByteKind::kEscaped;
-    } else if (b < 0xE0) {
-      table.of[b] = ByteKind::kTwoByteLead;
-    } else {
-      table.of[b] = ByteKind::kLongerLead;
-    }
-  }
-  return table;
-}();
-
-#if TYPETEST_HAVE_AVX2
-// Whether the processor has AVX2 and the system saves its registers. Asked
-// on first need, not at start-up (as __builtin_cpu_supports would): cpuid is
-// slow under a hypervisor, and a run of the program never needs it.
-bool has_avx2() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
-  if ((c & (kOsXsave | kAvx)) != (kOsXsave | kAvx)) return false;
-  unsigned low = 0, high = 0;
-  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  if ((low & 0x6) != 0x6) return false;  // XMM and YMM state
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-  return (b & (1u << 5)) != 0;
-}
-
-// 0xFF in each byte where the byte at `at` is plain ASCII: the same tests as
-// the SSE2 code below, on 32 bytes.
-__attribute__((target("avx2"))) inline __m256i plain_avx2(const char* at) {
-  const __m256i bytes =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i inside = _mm256_cmpgt_epi8(
-      _mm256_add_epi8(bytes, _mm256_set1_epi8(1)), _mm256_set1_epi8(0x20));
-  const __m256i special =
-      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\')));
-  return _mm256_andnot_si256(special, inside);
-}
-
-// Skips plain ASCII 64 bytes a step while at least 64 bytes are left.
-__attribute__((target("avx2"))) const char* skip_plain_ascii_avx2(
-    const char* p, const char* end) {
-  while (end - p >= 64) {
-    const __m256i all = _mm256_and_si256(plain_avx2(p), plain_avx2(p + 32));
-    if (_mm256_movemask_epi8(all) != -1) break;
-    p += 64;
-  }
-  return p;
-}
-#endif
-
-#if defined(__SSE2__)
-// 0xFF in each byte where the byte at `at` is plain ASCII, for 16 bytes.
-inline __m128i plain_sse2(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // One more than a byte in 20..7E is above 20 as a signed byte; one more
-  // than 7F, or than anything from 80 up, is not.
-  const __m128i inside = _mm_cmpgt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(1)),
-                                        _mm_set1_epi8(0x20));
-  const __m128i special =
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-  return _mm_andnot_si128(special, inside);
-}
-
-// Skips plain ASCII 64 bytes a step while at least 64 bytes are left; with
-// AVX2, where the processor has it, 32 bytes a vector.
-const char* skip_plain_ascii_64(const char* p, const char* end) {
-#if TYPETEST_HAVE_AVX2
-  static const bool avx2 = has_avx2();
-  if (avx2) return skip_plain_ascii_avx2(p, end);
-#endif
-  while (end - p >= 64) {
-    const __m128i all =
-        _mm_and_si128(_mm_and_si128(plain_sse2(p), plain_sse2(p + 16)),
-                      _mm_and_si128(plain_sse2(p + 32), plain_sse2(p + 48)));
-    if (_mm_movemask_epi8(all) != 0xFFFF) break;
-    p += 64;
-  }
-  return p;
-}
-#endif
-
-// A point in [p, end], at a character boundary, before which every byte
-// from p is copied unchanged; p must be at a character boundary. Plain ASCII
-// and Cyrillic letters (U+0400..U+04FF: lead bytes D0..D3, every one of them
-// printable, as in the system's own texts) are scanned 16 bytes a step, and
-// long runs of plain ASCII 64 bytes a step.
-const char* skip_unchanged(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lead_above = _mm_set1_epi8(static_cast<char>(0xCF));
-  const __m128i lead_below = _mm_set1_epi8(static_cast<char>(0xD4));
-  const __m128i continuation_below = _mm_set1_epi8(static_cast<char>(0xC0));
-  // The block after p is read too, for the second byte of a letter that
-  // begins in the block's last byte.
-  while (end - p >= 17) {
-    const int plain = _mm_movemask_epi8(plain_sse2(p));
-    if (plain == 0xFFFF) {
-      p = skip_plain_ascii_64(p + 16, end);
-      continue;
-    }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(bytes, lead_above),
-                                       _mm_cmplt_epi8(bytes, lead_below));
-    // Continuation bytes 80..BF are the signed values below C0.
-    const __m128i letter_start =
-        _mm_and_si128(lead, _mm_cmplt_epi8(next, continuation_below));
-    const __m128i letter_end =
-        _mm_and_si128(_mm_cmplt_epi8(bytes, continuation_below),
-                      _mm_slli_si128(letter_start, 1));
-    const int mask =
-        plain | _mm_movemask_epi8(_mm_or_si128(letter_start, letter_end));
-    if (mask != 0xFFFF) {
-      // Bytes before the first other one end with a whole character.
-      return p + __builtin_ctz(static_cast<unsigned>(~mask));
-    }
-    // A letter begun in the last byte ends in the next block.
-    p += (_mm_movemask_epi8(letter_start) & 0x8000) != 0 ? 17 : 16;
-  }
-#endif
-  while (p < end &&
-         kByteKinds.of[static_cast<unsigned char>(*p)] == ByteKind::kPlain) {
-    ++p;
-  }
-  return p;
-}
-
-// True when a printable two-byte character begins at p.
-bool is_printable_two_byte(const char* p, const char* end) {
-  if (end - p < 2) return false;
-  const auto lead = static_cast<unsigned char>(p[0]);
-  const auto next = static_cast<unsigned char>(p[1]);
-  if (lead < 0xC2 || lead >= 0xE0 || (next & 0xC0) != 0x80) return false;
-  return printable_internal::is_printable_two_byte(((lead & 0x1Fu) << 6) |
-                                                   (next & 0x3Fu));
-}
 
 }  // namespace
 
@@ -286,56 +262,40 @@ void append_quoted(std::string& out, std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   Staging staging{out};
-  // Bytes copied unchanged are appended a run at a time.
-  const char* run = p;
-  while (p < end) {
-    const auto byte = static_cast<unsigned char>(*p);
-    switch (kByteKinds.of[byte]) {
-      case ByteKind::kPlain:
-        p = skip_unchanged(p + 1, end);
-        continue;
-      case ByteKind::kEscaped:
-        staging.put_run(run, p, end);
-        put_byte_escape(staging, byte);
-        run = ++p;
-        continue;
-      case ByteKind::kTwoByteLead:
-        // Two-byte characters (Cyrillic among them) have a table of their
-        // own and a loop of their own, since they come in words.
-        if (is_printable_two_byte(p, end)) {
-          do {
-            p += 2;
-          } while (is_printable_two_byte(p, end));
-          p = skip_unchanged(p, end);
-          continue;
-        }
-        break;
-      case ByteKind::kLongerLead:
-        break;
-    }
-    const Utf8Char c = decode_utf8(p, end);
-    if (c.size != 0 &&
-        printable_internal::is_printable_in_table(c.code_point)) {
-      p += c.size;
+  constexpr std::ptrdiff_t kRead = 72;
+  while (end - p >= kRead) {
+    const std::uint64_t unchanged = block_mask(p);
+    if ((unchanged & kWholeBlock) == kWholeBlock) {
+      // Runs of whole blocks go together.
+      const char* const run = p;
+      p = skip_unchanged(p, end);
+      staging.put_run(run, p, end - run);
       continue;
     }
-    staging.put_run(run, p, end);
-    if (c.size == 0) {
-      put_byte_escape(staging, byte);
-      ++p;
-    } else {
-      const auto value = static_cast<std::uint32_t>(c.code_point);
-      if (value <= 0xFFFF) {
-        put_hex(staging, 'u', value, 4);
-      } else {
-        put_hex(staging, 'U', value, 8);
-      }
-      p += c.size;
+    char* room = staging.room();
+    p += put_block(p, unchanged, room);
+    staging.took_to(room);
+  }
+  // The last bytes are taken in blocks from a copy followed by zeros, which
+  // continue no sequence. The zeros count as unchanged, so that they are not
+  // visited, and what is copied of them, the end of the output, is dropped.
+  char tail[2 * kRead] = {};
+  const auto left = static_cast<std::size_t>(end - p);
+  std::memcpy(tail, p, left);
+  const char* q = tail;
+  const char* const tail_end = tail + left;
+  while (q < tail_end) {
+    char* room = staging.room();
+    std::uint64_t unchanged = block_mask(q);
+    const auto inside = static_cast<unsigned>(tail_end - q);
+    if (inside < kBlock) {
+      unchanged |= (kWholeBlock << 1 | 1) & ~std::uint64_t{0} << inside;
     }
-    run = p;
+    q += put_block(q, unchanged, room);
+    if (q > tail_end) room -= q - tail_end;
+    staging.took_to(room);
   }
   staging.flush();
-  out.append(run, p);
   out += '"';
 }
 

@@ -148,6 +148,66 @@ TEST(Quote, SpecialAmongCyrillicAtEveryPosition) {
   EXPECT_EQ(quote_of(text), expected);
 }
 
+// Long texts are taken in blocks: characters of every length and kind, and
+// bytes that begin none, must come out the same at every offset, across the
+// edges of blocks and into the last bytes, among ASCII and among Cyrillic
+// letters at either parity.
+TEST(Quote, CharacterAtEveryOffsetOfALongText) {
+  const std::vector<std::pair<std::string_view, std::string_view>> units = {
+      {"\xd0\xb4", "\xd0\xb4"},                  // Cyrillic letter
+      {"\xc3\xa9", "\xc3\xa9"},                  // other two-byte letter
+      {"\xe2\x82\xac", "\xe2\x82\xac"},          // euro sign
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // emoji
+      {"\xc2\xa0", R"(\u00a0)"},
+      {"\xe2\x80\xa8", R"(\u2028)"},
+      {"\xf3\xa0\x80\x81", R"(\U000e0001)"},
+      {"\xe2\x82", R"(\xe2\x82)"},  // truncated
+      {"\xf0\x9f\x98", R"(\xf0\x9f\x98)"},
+      {"\xed\xa0\x80", R"(\xed\xa0\x80)"},  // surrogate
+      {"\xc0\xaf", R"(\xc0\xaf)"},          // overlong
+      {"\xbf", R"(\xbf)"},                  // stray continuation
+      {"\xd1", R"(\xd1)"},                  // lead byte before ASCII
+      {"\"", R"(\")"},
+  };
+  for (const std::string_view filler : {"x", "\xd0\xb4"}) {
+    for (const std::string_view shift : {"", "y"}) {
+      constexpr std::size_t kFillers = 120;
+      const auto fill = [&](std::size_t n) {
+        std::string out;
+        for (std::size_t k = 0; k < n; ++k) out += filler;
+        return out;
+      };
+      for (const auto& [unit, quoted] : units) {
+        for (std::size_t before = 0; before <= kFillers; ++before) {
+          std::string text{shift};
+          text += fill(before);
+          text += unit;
+          text += fill(kFillers - before);
+          std::string expected = "\"";
+          expected += shift;
+          expected += fill(before);
+          expected += quoted;
+          expected += fill(kFillers - before);
+          expected += '"';
+          ASSERT_EQ(quote_of(text), expected)
+              << "unit of " << unit.size() << " bytes at "
+              << shift.size() + before * filler.size();
+        }
+      }
+    }
+  }
+}
+
+// Escapes one after another make the longest output for a block.
+TEST(Quote, TextOfOnlyEscapes) {
+  for (const std::size_t length : {1u, 31u, 32u, 33u, 71u, 72u, 73u, 200u}) {
+    std::string expected = "\"";
+    for (std::size_t k = 0; k < length; ++k) expected += R"(\u007f)";
+    expected += '"';
+    EXPECT_EQ(quote_of(std::string(length, '\x7f')), expected) << length;
+  }
+}
+
 TEST(Quote, AppendsToWhatIsThere) {
   std::string out = "x=";
   rt::append_quoted(out, "y");

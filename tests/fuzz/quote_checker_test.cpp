@@ -117,6 +117,19 @@ TEST(QuoteChecker, AcceptsQuotingOfEveryCodePoint) {
   }
 }
 
+// The same in one long text, which is taken in blocks: each code point is
+// put after a few letters, so that it falls at every offset of a block;
+// surrogates among them.
+TEST(QuoteChecker, AcceptsQuotingOfEveryCodePointInALongText) {
+  std::string input;
+  for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) {
+    for (std::uint32_t k = 0; k < c % 3; ++k) input += "a";
+    if (c % 7 == 0) input += utf8(0x0434);  // a Cyrillic letter: odd offsets
+    quote_check::append_utf8(input, c);
+  }
+  ASSERT_EQ(quote_check::check_quoted(input, quote_of(input)), "");
+}
+
 TEST(QuoteChecker, AcceptsQuotingOfEveryTwoBytes) {
   std::string input(2, '\0');
   for (int first = 0; first < 256; ++first) {

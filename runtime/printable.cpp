@@ -15,7 +15,7 @@ static_assert(kPrintableBlockBits == kBlockBits,
 static_assert(sizeof kPrintableStage2[0] * 8 == std::size_t{1} << kBlockBits,
               "a stage 2 row must hold one bit per code point of a block");
 
-// The header's is_printable_in_table(), at compile time: there stage 2 has
+// The header's table_bit(), at compile time: there stage 2 has
 // no bound, which a constant expression cannot index.
 constexpr bool table_lookup(char32_t c) noexcept {
   const unsigned row = kPrintableStage1[c >> kBlockBits];
@@ -34,13 +34,5 @@ static_assert(ascii_fast_path_matches_table(),
               "ASCII fast path disagrees with printable_table.inc");
 
 }  // namespace
-
-constexpr TwoByteBitmap kPrintableTwoByte = [] {
-  TwoByteBitmap bits{};
-  for (char32_t c = 0; c < 0x800; ++c) {
-    if (table_lookup(c)) bits.words[c >> 6] |= std::uint64_t{1} << (c & 63);
-  }
-  return bits;
-}();
 
 }  // namespace rt::printable_internal

@@ -30,21 +30,16 @@ extern const std::uint64_t kPrintableStage2[][4];
   return c >= 0x20 && c < 0x7F;
 }
 
-[[nodiscard]] inline bool is_printable_in_table(char32_t c) noexcept {
-  if (c > 0x10FFFF) return false;
+// The table's bit for `c`, which must be at most U+10FFFF: no branch, for
+// callers that have checked the range already.
+[[nodiscard]] inline bool table_bit(char32_t c) noexcept {
   const unsigned row = kPrintableStage1[c >> kBlockBits];
   const unsigned offset = c & ((1u << kBlockBits) - 1);
   return ((kPrintableStage2[row][offset >> 6] >> (offset & 63)) & 1) != 0;
 }
 
-// The same for U+0080..U+07FF, the two-byte characters, in one flat bitmap.
-struct TwoByteBitmap {
-  std::uint64_t words[0x800 / 64];
-};
-extern const TwoByteBitmap kPrintableTwoByte;
-
-[[nodiscard]] inline bool is_printable_two_byte(unsigned c) noexcept {
-  return ((kPrintableTwoByte.words[c >> 6] >> (c & 63)) & 1) != 0;
+[[nodiscard]] inline bool is_printable_in_table(char32_t c) noexcept {
+  return c <= 0x10FFFF && table_bit(c);
 }
 
 }  // namespace printable_internal

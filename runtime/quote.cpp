@@ -112,8 +112,7 @@ constexpr auto kLeads = [] {
 // Every outcome is worked out and the right one picked by index: in mixed
 // text the next outcome cannot be foreseen, so a branch on it would often go
 // the wrong way.
-[[gnu::always_inline]] inline unsigned put_sequence(const char* p,
-                                                    char*& out) {
+[[gnu::always_inline]] inline unsigned put_sequence(const char* p, char*& out) {
   std::uint32_t word;
   std::memcpy(&word, p, sizeof word);
   const std::uint32_t b0 = word & 0xFF, b1 = (word >> 8) & 0xFF,
@@ -129,12 +128,8 @@ constexpr auto kLeads = [] {
                              (b3 & 0x3F);
   // Zero where the sequence is not valid, which keeps the lookup in bounds.
   const std::uint32_t code_point = (bits >> (6 * (4 - size))) & valid_mask;
-  const unsigned row = printable_internal::kPrintableStage1[code_point >> 8];
-  const unsigned offset = code_point & 0xFF;
-  const auto shown = static_cast<std::uint32_t>(
-      (printable_internal::kPrintableStage2[row][offset >> 6] >>
-       (offset & 63)) &
-      1);
+  const auto shown =
+      static_cast<std::uint32_t>(printable_internal::table_bit(code_point));
   // \u and four digits, or \U and eight, the first two of which are 0 at or
   // below U+10FFFF.
   const std::uint64_t high = kHexPairs.of[(code_point >> 16) & 0xFF];
@@ -162,8 +157,8 @@ inline std::uint64_t block_mask(const char* p) {
   const quote_internal::Unchanged first = unchanged_mask(p);
   const quote_internal::Unchanged second = unchanged_mask(p + 16);
   return first.mask | std::uint64_t{first.straddle} << 16 |
-         std::uint64_t{second.mask} << 16 | std::uint64_t{second.straddle}
-                                                << 32;
+         std::uint64_t{second.mask} << 16 |
+         std::uint64_t{second.straddle} << 32;
 }
 
 constexpr std::uint64_t kWholeBlock = 0xFFFFFFFF;

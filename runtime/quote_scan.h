@@ -55,8 +55,7 @@ struct Unchanged {
 [[nodiscard]] inline Unchanged unchanged_mask(const char* p) noexcept {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i next =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
   const __m128i lead = _mm_and_si128(
       _mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xCF))),
       _mm_cmplt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xD4))));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/utf8.h"
 #include "runtime/windows_api.h"
 
 namespace {
@@ -35,27 +36,6 @@ void ignore_broken_pipes() {
     return sigaction(SIGPIPE, &action, nullptr) == 0;
   }();
   (void)ignored;
-}
-
-// Appends the UTF-8 form of `c`.
-void append_utf8(std::string& out, char32_t c) {
-  const auto byte = [&](std::uint32_t b) { out += static_cast<char>(b); };
-  const auto v = static_cast<std::uint32_t>(c);
-  if (v < 0x80) {
-    byte(v);
-  } else if (v < 0x800) {
-    byte(0xC0 | (v >> 6));
-    byte(0x80 | (v & 0x3F));
-  } else if (v < 0x10000) {
-    byte(0xE0 | (v >> 12));
-    byte(0x80 | ((v >> 6) & 0x3F));
-    byte(0x80 | (v & 0x3F));
-  } else {
-    byte(0xF0 | (v >> 18));
-    byte(0x80 | ((v >> 12) & 0x3F));
-    byte(0x80 | ((v >> 6) & 0x3F));
-    byte(0x80 | (v & 0x3F));
-  }
 }
 
 }  // namespace
@@ -93,14 +73,14 @@ BOOL WINAPI WriteConsoleW(HANDLE console, const void* buffer, DWORD units,
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     if (high && k + 1 < units && text[k + 1] >= 0xDC00 &&
         text[k + 1] <= 0xDFFF) {
-      append_utf8(bytes, 0x10000 + ((unit - 0xD800) << 10) +
-                             (static_cast<char32_t>(text[k + 1]) - 0xDC00));
+      rt::append_utf8(bytes, 0x10000 + ((unit - 0xD800) << 10) +
+                                 (static_cast<char32_t>(text[k + 1]) - 0xDC00));
       ends[k] = static_cast<DWORD>(bytes.size());
       ++k;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      append_utf8(bytes, 0xFFFD);  // an unpaired surrogate
+      rt::append_utf8(bytes, 0xFFFD);  // an unpaired surrogate
     } else {
-      append_utf8(bytes, unit);
+      rt::append_utf8(bytes, unit);
     }
     ends[k] = static_cast<DWORD>(bytes.size());
   }

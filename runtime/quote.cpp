@@ -6,6 +6,7 @@
 
 #include "runtime/printable.h"
 #include "runtime/quote_scan.h"
+#include "runtime/utf8.h"
 
 namespace rt {
 namespace {
@@ -75,24 +76,21 @@ struct Lead {
   std::uint32_t continuation_mask;
   // The sequence's length, 2 to 4.
   std::uint8_t size;
-  // The second byte lies in [second_low, second_low + second_span]: this
-  // rules out overlong forms, surrogates and values above U+10FFFF.
+  // The second byte lies in [second_low, second_low + second_span].
   std::uint8_t second_low;
   std::uint8_t second_span;
 };
 
 constexpr Lead lead_of(unsigned b) {
+  const Utf8Lead rules = utf8_lead(b);
   Lead lead{};
-  lead.size = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  lead.continuation_mask = lead.size == 2   ? 0
-                           : lead.size == 3 ? 0x00C00000u
-                                            : 0xC0C00000u;
-  // E0 and F0 must not be overlong, ED must not encode a surrogate, and F4
-  // must stay at or below U+10FFFF.
-  const unsigned low = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-  const unsigned high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
-  lead.second_low = static_cast<std::uint8_t>(low);
-  lead.second_span = static_cast<std::uint8_t>(high - low);
+  lead.size = static_cast<std::uint8_t>(rules.size);
+  lead.continuation_mask = rules.size == 2   ? 0
+                           : rules.size == 3 ? 0x00C00000u
+                                             : 0xC0C00000u;
+  lead.second_low = static_cast<std::uint8_t>(rules.second_low);
+  lead.second_span =
+      static_cast<std::uint8_t>(rules.second_high - rules.second_low);
   return lead;
 }
 

@@ -1,6 +1,7 @@
 // Decoding and encoding of UTF-8, one character at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,46 +13,70 @@ struct Utf8Char {
   std::uint32_t size;
 };
 
+// What a lead byte, C2..F4, says of the sequence it begins: its length, and
+// the range of its second byte, which rules out overlong forms (after E0 and
+// F0), surrogates (after ED) and values above U+10FFFF (after F4). The
+// sequence's other bytes are continuations, 80..BF.
+struct Utf8Lead {
+  std::uint32_t size;  // 2 to 4
+  std::uint32_t second_low;
+  std::uint32_t second_high;
+};
+
+[[nodiscard]] constexpr Utf8Lead utf8_lead(std::uint32_t b0) noexcept {
+  return {b0 < 0xE0   ? 2u
+          : b0 < 0xF0 ? 3u
+                      : 4u,
+          b0 == 0xE0   ? 0xA0u
+          : b0 == 0xF0 ? 0x90u
+                       : 0x80u,
+          b0 == 0xED   ? 0x9Fu
+          : b0 == 0xF4 ? 0x8Fu
+                       : 0xBFu};
+}
+
 // Decodes the character at the front of [p, end), which must not be empty.
 // Stray continuation bytes, bytes that begin no sequence, truncated and
 // overlong sequences, surrogates and values above U+10FFFF are all invalid.
 [[nodiscard]] inline Utf8Char decode_utf8(const char* p,
                                           const char* end) noexcept {
-  const auto byte = [&](std::ptrdiff_t i) {
+  const auto byte = [&](std::uint32_t i) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i]));
-  };
-  const auto continuation = [&](std::ptrdiff_t i, std::uint32_t lo,
-                                std::uint32_t hi) {
-    return end - p > i && byte(i) >= lo && byte(i) <= hi;
   };
   const std::uint32_t b0 = byte(0);
   if (b0 < 0x80) return {b0, 1};
-  if (b0 < 0xC2) return {0, 0};  // continuation byte, or overlong C0/C1
-  if (b0 < 0xE0) {
-    if (!continuation(1, 0x80, 0xBF)) return {0, 0};
-    return {((b0 & 0x1F) << 6) | (byte(1) & 0x3F), 2};
+  // A continuation byte, overlong C0 and C1, or past U+10FFFF.
+  if (b0 < 0xC2 || b0 > 0xF4) return {0, 0};
+  const Utf8Lead lead = utf8_lead(b0);
+  if (end - p < static_cast<std::ptrdiff_t>(lead.size)) return {0, 0};
+  if (byte(1) < lead.second_low || byte(1) > lead.second_high) return {0, 0};
+  std::uint32_t c = ((b0 & (0x7Fu >> lead.size)) << 6) | (byte(1) & 0x3F);
+  for (std::uint32_t i = 2; i < lead.size; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
+    c = (c << 6) | (byte(i) & 0x3F);
   }
-  if (b0 < 0xF0) {
-    // E0 must not be overlong; ED must not encode a surrogate.
-    const std::uint32_t lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    const std::uint32_t hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (!continuation(1, lo, hi) || !continuation(2, 0x80, 0xBF)) return {0, 0};
-    return {((b0 & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F),
-            3};
+  return {c, lead.size};
+}
+
+// Appends the UTF-8 form of `c`, which must be at most U+10FFFF.
+inline void append_utf8(std::string& out, char32_t c) {
+  const auto put = [&](std::uint32_t b) { out += static_cast<char>(b); };
+  const auto v = static_cast<std::uint32_t>(c);
+  if (v < 0x80) {
+    put(v);
+  } else if (v < 0x800) {
+    put(0xC0 | (v >> 6));
+    put(0x80 | (v & 0x3F));
+  } else if (v < 0x10000) {
+    put(0xE0 | (v >> 12));
+    put(0x80 | ((v >> 6) & 0x3F));
+    put(0x80 | (v & 0x3F));
+  } else {
+    put(0xF0 | (v >> 18));
+    put(0x80 | ((v >> 12) & 0x3F));
+    put(0x80 | ((v >> 6) & 0x3F));
+    put(0x80 | (v & 0x3F));
   }
-  if (b0 < 0xF5) {
-    // F0 must not be overlong; F4 must stay at or below U+10FFFF.
-    const std::uint32_t lo = b0 == 0xF0 ? 0x90 : 0x80;
-    const std::uint32_t hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    if (!continuation(1, lo, hi) || !continuation(2, 0x80, 0xBF) ||
-        !continuation(3, 0x80, 0xBF)) {
-      return {0, 0};
-    }
-    return {((b0 & 0x07) << 18) | ((byte(1) & 0x3F) << 12) |
-                ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F),
-            4};
-  }
-  return {0, 0};
 }
 
 }  // namespace rt

@@ -8,14 +8,17 @@
 
 #include <cstdint>
 
+#include "runtime/printable.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace rt::quote_internal {
 
+// Printable ASCII but for the two that get a backslash.
 [[nodiscard]] constexpr bool is_plain_ascii(unsigned char b) noexcept {
-  return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
+  return printable_internal::is_printable_ascii(b) && b != '"' && b != '\\';
 }
 
 #if defined(__SSE2__)
